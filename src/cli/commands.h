@@ -1,0 +1,26 @@
+#pragma once
+// The subcommands of the rav tool. Each registers itself on the application and
+// runs through the shared error handling of main().
+
+#include <CLI/CLI.hpp>
+#include <functional>
+
+namespace cli {
+
+// A registered command's action; returns the process exit code.
+using TAction = std::function<int()>;
+
+// Exit codes shared by the commands.
+constexpr int kExitOk = 0;
+constexpr int kExitFindings = 1;
+constexpr int kExitError = 2;
+
+// A subcommand and what it does once parsed.
+struct TCommand {
+    CLI::App *sub;
+    TAction action;
+};
+
+TCommand RegisterFieldsCommand(CLI::App &app);
+
+} // namespace cli

@@ -1,0 +1,42 @@
+// rav: the batch tool of the rating office.
+
+#include "cli/commands.h"
+#include "core/errors.h"
+#include "core/program.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <vector>
+
+int main(int argc, char **argv) {
+    QCoreApplication qapp(argc, argv);
+    program::SetProductId(TZANProduct::zpRAVEditor);
+
+    CLI::App app{"rav - batch tool for RAV data files"};
+    app.set_version_flag("--version", (program::ProductTitle() + " (rav) " + program::ProgramVersion()).toStdString());
+    app.require_subcommand(1);
+
+    const std::vector<cli::TCommand> commands = {
+        cli::RegisterFieldsCommand(app),
+    };
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError &e) {
+        const int code = app.exit(e);
+        return code == 0 ? cli::kExitOk : cli::kExitError;
+    }
+
+    try {
+        for (const cli::TCommand &c : commands)
+            if (c.sub->parsed())
+                return c.action();
+    } catch (const ERavError &e) {
+        std::fprintf(stderr, "rav: %s\n", e.Message().toLocal8Bit().constData());
+        return cli::kExitError;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "rav: %s\n", e.what());
+        return cli::kExitError;
+    }
+    return cli::kExitOk;
+}

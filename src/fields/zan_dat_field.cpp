@@ -1,0 +1,77 @@
+#include "fields/zan_dat_field.h"
+
+#include "core/errors.h"
+#include "core/numeric.h"
+#include "fields/custom_zan_record.h"
+
+#include <cmath>
+
+TZanDatField::TZanDatField(TCustomZanRecord *record, const TFieldDef *def) : TModernField(record, def) {
+    const TFieldValue initial = InitialValue();
+    if (!initial.isNull())
+        SetValue(initial);
+}
+
+void TZanDatField::SetValue(const TFieldValue &value) {
+    TFieldValue v = value;
+    if (OnValidate)
+        OnValidate(*this, v);
+    if (v.isNull()) {
+        FValue = TFieldValue();
+        return;
+    }
+    TFieldValue typed = Coerce(v);
+    switch (FieldType()) {
+    case TZanFieldType::ftString:
+    case TZanFieldType::ftMemo:
+    case TZanFieldType::ftGraphic:
+        if (typed.kind() == TFieldValue::Kind::Text && Size() > 0 && typed.text().size() > Size())
+            typed = TFieldValue::Text(typed.text().left(Size()));
+        break;
+    case TZanFieldType::ftR8: {
+        const double x = typed.real();
+        if (!std::isfinite(x))
+            typed = TFieldValue();
+        else if (!IsCalculated())
+            typed = TFieldValue::Real(numeric::DecimalCeiling(Scale(), x));
+        break;
+    }
+    default:
+        break;
+    }
+    FValue = std::move(typed);
+}
+
+bool TZanDatField::ReadOnly() const { return !FDef->NoOD && FRecord && FRecord->IsOneDesign(); }
+
+QString TZanDatField::Hint() const {
+    QString hint = FDef->Hint.isEmpty() ? FieldName() : FDef->Hint;
+    if (!FDef->Rule.isEmpty())
+        hint += QStringLiteral(" (Rule %1)").arg(FDef->Rule);
+    return hint.trimmed();
+}
+
+double TZanDatField::GetAsMetric() const {
+    if (FieldType() != TZanFieldType::ftR8)
+        throw EFieldError(QStringLiteral("Cannot convert a non float field to metric"));
+    const double v = AsFloat();
+    return RecordIsMetric() ? v : units::ToMetric(EntityType(), v);
+}
+
+double TZanDatField::GetAsImperial() const {
+    if (FieldType() != TZanFieldType::ftR8)
+        throw EFieldError(QStringLiteral("Cannot convert a non float field to imperial"));
+    const double v = AsFloat();
+    return RecordIsMetric() ? units::ToImperial(EntityType(), v) : v;
+}
+
+void TZanDatField::LoadFromXML(const xml::Node &element) {
+    _isnew_ = element.attribute("_new_").trimmed() == QLatin1String("1");
+    SetFileText(element.attribute("value"));
+}
+
+QString TZanDatField::BasePrintText() const {
+    if (FDef->HasFlags)
+        return FlagDescription(FValue);
+    return DisplayText();
+}
