@@ -382,9 +382,13 @@ bool ParseIsoDateTime(const QString &text, double &dayNumber) {
 }
 
 QString LocaleDateSeparator(const QLocale &locale) {
+    // The invariant settings, like a locale whose short date has no separator
+    // ("d MMM yyyy"), use "/".
+    if (locale.language() == QLocale::C)
+        return QStringLiteral("/");
     const QString f = locale.dateFormat(QLocale::ShortFormat);
     for (QChar c : f)
-        if (!c.isLetter())
+        if (!c.isLetter() && !c.isSpace())
             return QString(c);
     return QStringLiteral("/");
 }
@@ -398,6 +402,8 @@ QString LocaleTimeSeparator(const QLocale &locale) {
 }
 
 QString ShortDatePicture(const QLocale &locale) {
+    if (locale.language() == QLocale::C)
+        return QStringLiteral("dd/mm/yyyy");
     QString f = locale.dateFormat(QLocale::ShortFormat);
     QString out;
     for (QChar c : f) {

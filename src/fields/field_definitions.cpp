@@ -180,6 +180,15 @@ std::vector<TFlagItem> CertificateTypeFlags() {
             {QStringLiteral("SYCR"), QStringLiteral("SY Corinthian")}};
 }
 
+std::vector<TFlagItem> SolidItemFlags() {
+    return {{QStringLiteral("0"), QStringLiteral("Miscellaneous")}, {QStringLiteral("1"), QStringLiteral("Anchor")},
+            {QStringLiteral("2"), QStringLiteral("Chain")},         {QStringLiteral("3"), QStringLiteral("Tools")},
+            {QStringLiteral("4"), QStringLiteral("Battery")},       {QStringLiteral("5"), QStringLiteral("Deck Gear")},
+            {QStringLiteral("6"), QStringLiteral("Safety equipment")},
+            {QStringLiteral("7"), QStringLiteral("Engine (IC)")},   {QStringLiteral("9"), QStringLiteral("Engine (E)")},
+            {QStringLiteral("8"), QStringLiteral("Deductible")}};
+}
+
 std::vector<TFlagItem> FlyingFlags() {
     return {{QStringLiteral("0"), QStringLiteral("No")},
             {QStringLiteral("1"), QStringLiteral("Yes")},
@@ -372,22 +381,47 @@ std::shared_ptr<const TFieldDefinitions> TFieldDefinitions::Parse(const xml::Doc
         D.FFields.push_back(std::move(def));
     }
 
-    // Sail tables: the shared fields of SAILS keep their place relative to each SAIL.
-    const xml::Node sails = metadata.firstChildElement("SAILS");
-    std::vector<const TFieldDef *> sharedBefore, sharedAfter;
-    {
-        bool seenSail = false;
-        for (xml::Node n : xml::Children(sails)) {
-            if (n.name() == QLatin1String("SAIL")) {
-                seenSail = true;
-            } else if (n.name() == QLatin1String("FIELD")) {
-                auto def = fielddefs::ReadFieldDef(n, false);
-                (seenSail ? sharedAfter : sharedBefore).push_back(def.get());
-                D.FSharedSailFields.push_back(def.get());
-                D.FTableFields.push_back(std::move(def));
+    // Sail and inventory tables: walking the children of SAILS (INVENTORY) in
+    // document order, every FIELD is a column of each table, and the table's own
+    // SAIL (INVITEM) element contributes its FIELD children at that point.
+    QHash<const void *, const TFieldDef *> shared;
+    auto sharedField = [&](const xml::Node &n) {
+        if (const TFieldDef *known = shared.value(n.raw()))
+            return known;
+        auto def = fielddefs::ReadFieldDef(n, false);
+        const TFieldDef *p = def.get();
+        shared.insert(n.raw(), p);
+        D.FTableFields.push_back(std::move(def));
+        return p;
+    };
+    auto tableFields = [&](const xml::Node &parent, const xml::Node &table, const QString &code) {
+        std::vector<const TFieldDef *> fields;
+        for (xml::Node n : xml::Children(parent)) {
+            if (n.name() == QLatin1String("FIELD")) {
+                fields.push_back(sharedField(n));
+            } else if (n == table) {
+                for (xml::Node f : xml::Children(table, "FIELD")) {
+                    auto def = fielddefs::ReadFieldDef(f, false);
+                    def->TableName = code;
+                    if (code == QLatin1String("_solid") && def->FieldName == QLatin1String("Kind") &&
+                        def->HasFlags)
+                        def->Flags = fielddefs::SolidItemFlags();
+                    fields.push_back(def.get());
+                    D.FTableFields.push_back(std::move(def));
+                }
             }
         }
-    }
+        for (const TFieldDef *f : fields) {
+            const QString key = code + '.' + f->FieldName;
+            D.FHints.insert(key, f->Hint);
+            D.FRules.insert(key, f->Rule);
+        }
+        return fields;
+    };
+
+    const xml::Node sails = metadata.firstChildElement("SAILS");
+    for (xml::Node n : xml::Children(sails, "FIELD"))
+        D.FSharedSailFields.push_back(sharedField(n));
     for (xml::Node sail : xml::Children(sails, "SAIL")) {
         TSailTableDef t;
         t.SailCode = TrimmedAttr(sail, "SailCode");
@@ -396,35 +430,15 @@ std::shared_ptr<const TFieldDefinitions> TFieldDefinitions::Parse(const xml::Doc
         t.SailName = TrimmedAttr(sail, "SailName");
         t.FieldOrder = SplitNames(TrimmedAttr(sail, "fieldorder"));
         {
-            const QString limit = TrimmedAttr(sail, "limitvpp");
             bool ok = false;
-            const int v = limit.toInt(&ok);
+            const int v = TrimmedAttr(sail, "limitvpp").toInt(&ok);
             t.LimitVPP = ok ? v : 9999;
         }
-        t.Fields = sharedBefore;
-        for (xml::Node f : xml::Children(sail, "FIELD")) {
-            auto def = fielddefs::ReadFieldDef(f, false);
-            def->TableName = t.SailCode;
-            t.Fields.push_back(def.get());
-            D.FTableFields.push_back(std::move(def));
-        }
-        t.Fields.insert(t.Fields.end(), sharedAfter.begin(), sharedAfter.end());
-        for (const TFieldDef *f : t.Fields) {
-            const QString key = t.SailCode + '.' + f->FieldName;
-            D.FHints.insert(key, f->Hint);
-            D.FRules.insert(key, f->Rule);
-        }
+        t.Fields = tableFields(sails, sail, t.SailCode);
         D.FSails.push_back(std::move(t));
     }
 
-    // Inventory tables, with the fields shared by all of them first.
     const xml::Node inventory = metadata.firstChildElement("INVENTORY");
-    std::vector<const TFieldDef *> sharedInv;
-    for (xml::Node n : xml::Children(inventory, "FIELD")) {
-        auto def = fielddefs::ReadFieldDef(n, false);
-        sharedInv.push_back(def.get());
-        D.FTableFields.push_back(std::move(def));
-    }
     for (xml::Node item : xml::Children(inventory, "INVITEM")) {
         TInvTableDef t;
         t.InvCode = TrimmedAttr(item, "InvCode");
@@ -437,20 +451,9 @@ std::shared_ptr<const TFieldDefinitions> TFieldDefinitions::Parse(const xml::Doc
             t.Limit = ok ? v : 5;
         }
         t.FieldOrder = SplitNames(TrimmedAttr(item, "fieldorder"));
-        t.Fields = sharedInv;
-        for (xml::Node f : xml::Children(item, "FIELD")) {
-            auto def = fielddefs::ReadFieldDef(f, false);
-            def->TableName = t.InvCode;
-            t.Fields.push_back(def.get());
-            D.FTableFields.push_back(std::move(def));
-        }
+        t.Fields = tableFields(inventory, item, t.InvCode);
         for (xml::Node a : xml::Children(item, "agreggate"))
             t.Aggregates.push_back({TrimmedAttr(a, "name"), TrimmedAttr(a, "expression")});
-        for (const TFieldDef *f : t.Fields) {
-            const QString key = t.InvCode + '.' + f->FieldName;
-            D.FHints.insert(key, f->Hint);
-            D.FRules.insert(key, f->Rule);
-        }
         D.FInventory.push_back(std::move(t));
     }
 

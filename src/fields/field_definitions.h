@@ -148,6 +148,7 @@ public:
     const TFieldDef *Find(const QString &fieldName) const;
 
     const std::vector<TSailTableDef> &Sails() const { return FSails; }
+    // The FIELD elements directly under SAILS, shared by every sail table.
     const std::vector<const TFieldDef *> &SharedSailFields() const { return FSharedSailFields; }
     const std::vector<TInvTableDef> &Inventory() const { return FInventory; }
     const std::vector<TOptionGroupDef> &Moderns() const { return FModerns; }
@@ -191,5 +192,7 @@ TFieldValue ConvertDefinitionValue(const TFieldDef &def, const char *attribute, 
 // The flag lists the program builds itself.
 std::vector<TFlagItem> CertificateTypeFlags();
 std::vector<TFlagItem> FlyingFlags();
+// The solid-item kinds of the inventory's `_solid` table, as its `Kind` flags.
+std::vector<TFlagItem> SolidItemFlags();
 
 } // namespace fielddefs

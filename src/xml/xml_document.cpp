@@ -227,8 +227,16 @@ Node Node::selectSingleNode(const QString &xpath) const {
         xmlXPathFreeContext(ctx);
         throw EXmlError(QStringLiteral("Invalid XPath expression \"%1\": %2").arg(xpath, msg));
     }
-    if (obj->type == XPATH_NODESET && obj->nodesetval && obj->nodesetval->nodeNr > 0)
-        result = Node(obj->nodesetval->nodeTab[0]);
+    // Namespace nodes in a result are copies freed with it: never hand them out.
+    if (obj->type == XPATH_NODESET && obj->nodesetval) {
+        for (int i = 0; i < obj->nodesetval->nodeNr; ++i) {
+            xmlNodePtr n = obj->nodesetval->nodeTab[i];
+            if (n && n->type != XML_NAMESPACE_DECL) {
+                result = Node(n);
+                break;
+            }
+        }
+    }
     xmlXPathFreeObject(obj);
     xmlXPathFreeContext(ctx);
     return result;
@@ -257,11 +265,36 @@ Document Document::create(const QString &rootName) {
     return d;
 }
 
+namespace {
+
+// The first error of a parse. The parser goes on after a fatal error and its
+// "last error" then points at some later symptom, often lines further down.
+struct FirstParseError {
+    bool set = false;
+    int line = 0;
+    QString message;
+};
+
+void recordFirstParseError(void *userData, xmlErrorPtr err) {
+    auto *ctxt = static_cast<xmlParserCtxtPtr>(userData);
+    auto *first = ctxt ? static_cast<FirstParseError *>(ctxt->_private) : nullptr;
+    if (!first || !err || first->set || err->level < XML_ERR_ERROR)
+        return;
+    first->set = true;
+    first->line = err->line;
+    first->message = cleanMessage(err->message);
+}
+
+} // namespace
+
 static Document parseWith(const char *data, int size, const QString &sourceName, Document::Blanks blanks) {
     ensureInitialised();
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (!ctxt)
         throw EXmlError(QStringLiteral("Out of memory parsing \"%1\"").arg(sourceName));
+    FirstParseError firstError;
+    ctxt->_private = &firstError;
+    ctxt->sax->serror = recordFirstParseError;
     // No network, no entity substitution, no DTD loading; blanks dropped so the
     // saved form is indented afresh.
     int options = XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_BIG_LINES;
@@ -270,8 +303,8 @@ static Document parseWith(const char *data, int size, const QString &sourceName,
     xmlDocPtr doc = xmlCtxtReadMemory(ctxt, data, size, nullptr, nullptr, options);
     if (!doc || !ctxt->wellFormed) {
         xmlErrorPtr err = xmlCtxtGetLastError(ctxt);
-        const int line = err ? err->line : 0;
-        const QString msg = cleanMessage(err ? err->message : nullptr);
+        const int line = firstError.set ? firstError.line : err ? err->line : 0;
+        const QString msg = firstError.set ? firstError.message : cleanMessage(err ? err->message : nullptr);
         if (doc)
             xmlFreeDoc(doc);
         xmlFreeParserCtxt(ctxt);
