@@ -4,11 +4,11 @@ set -euo pipefail
 
 RAV_PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
-  qt6-base-dev qt6-svg-dev libqt6svg6-dev
+  qt6-base-dev qt6-svg-dev
   libxml2-dev libxslt1-dev
   libalglib-dev libmuparser-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
-  xvfb xauth
+  xvfb xauth python3
 )
 
 missing=()

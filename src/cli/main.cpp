@@ -8,6 +8,17 @@
 #include <cstdio>
 #include <vector>
 
+namespace {
+
+// Messages use carriage returns as line breaks; a terminal wants line feeds.
+void PrintError(const QString &message) {
+    QString text = message;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
+    std::fprintf(stderr, "rav: %s\n", text.toLocal8Bit().constData());
+}
+
+} // namespace
+
 int main(int argc, char **argv) {
     QCoreApplication qapp(argc, argv);
     program::SetProductId(TZANProduct::zpRAVEditor);
@@ -32,10 +43,10 @@ int main(int argc, char **argv) {
             if (c.sub->parsed())
                 return c.action();
     } catch (const ERavError &e) {
-        std::fprintf(stderr, "rav: %s\n", e.Message().toLocal8Bit().constData());
+        PrintError(e.Message());
         return cli::kExitError;
     } catch (const std::exception &e) {
-        std::fprintf(stderr, "rav: %s\n", e.what());
+        PrintError(QString::fromLocal8Bit(e.what()));
         return cli::kExitError;
     }
     return cli::kExitOk;
