@@ -43,7 +43,11 @@ double DecimalCeiling(int scale, double x) {
     return r == 0.0 ? 0.0 : r; // no negative zero
 }
 
-double RoundHalfAwayFromZero(double x, int decimals) {
+namespace {
+
+enum class Tie { AwayFromZero, ToEven };
+
+double RoundTo(double x, int decimals, Tie tie) {
     if (!std::isfinite(x))
         return x;
     const double p = Pow10(decimals);
@@ -51,26 +55,17 @@ double RoundHalfAwayFromZero(double x, int decimals) {
     double fl;
     double r;
     if (IsTie(a, fl))
-        r = fl + 1.0;
+        r = (tie == Tie::AwayFromZero || std::fmod(fl, 2.0) != 0.0) ? fl + 1.0 : fl;
     else
         r = std::round(std::fabs(a));
     r = std::copysign(r, a) / p;
     return r == 0.0 ? 0.0 : r;
 }
 
-double RoundHalfToEven(double x, int decimals) {
-    if (!std::isfinite(x))
-        return x;
-    const double p = Pow10(decimals);
-    const double a = x * p;
-    double fl;
-    double r;
-    if (IsTie(a, fl))
-        r = (std::fmod(fl, 2.0) == 0.0) ? fl : fl + 1.0;
-    else
-        r = std::round(std::fabs(a));
-    r = std::copysign(r, a) / p;
-    return r == 0.0 ? 0.0 : r;
-}
+} // namespace
+
+double RoundHalfAwayFromZero(double x, int decimals) { return RoundTo(x, decimals, Tie::AwayFromZero); }
+
+double RoundHalfToEven(double x, int decimals) { return RoundTo(x, decimals, Tie::ToEven); }
 
 } // namespace numeric

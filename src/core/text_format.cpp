@@ -356,6 +356,14 @@ bool TryEncodeDate(int year, int month, int day, double &dayNumber) {
     return true;
 }
 
+bool ParseCompactDate(const QString &text, double &dayNumber) {
+    bool okY = false, okM = false, okD = false;
+    const int y = text.mid(0, 4).toInt(&okY);
+    const int m = text.mid(4, 2).toInt(&okM);
+    const int d = text.mid(6, 2).toInt(&okD);
+    return okY && okM && okD && TryEncodeDate(y, m, d, dayNumber);
+}
+
 QString DayNumberToIsoText(double dayNumber) {
     const QDateTime dt = DayNumberToDateTime(dayNumber);
     const QDate d = dt.date();

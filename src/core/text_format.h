@@ -35,6 +35,9 @@ QDate DayNumberToDate(double dayNumber);
 // A calendar date; false for an impossible one (30 February).
 bool TryEncodeDate(int year, int month, int day, double &dayNumber);
 
+// "yyyymmdd" (characters 1-4 year, 5-6 month, 7-8 day); false when it is no valid date.
+bool ParseCompactDate(const QString &text, double &dayNumber);
+
 // "%.4d-%.2d-%.2dT%.2d:%.2d:%.2d.%.3dZ" of the stored date-time as it is.
 QString DayNumberToIsoText(double dayNumber);
 // ISO 8601 text, and when that fails its first 10 characters as a date.

@@ -7,6 +7,34 @@
 #include <QDate>
 #include <mutex>
 
+namespace fieldtext {
+
+QString InvalidInteger(const QString &text) { return QStringLiteral("'%1' is not a valid integer value").arg(text); }
+QString InvalidFloat(const QString &text) {
+    return QStringLiteral("'%1' is not a valid floating point value").arg(text);
+}
+QString InvalidDate(const QString &text) { return QStringLiteral("'%1' is not a valid date").arg(text); }
+
+QString DecodeLegacyEscapes(const QString &text) {
+    if (!text.contains('\\'))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        auto digit = [&](int j) { return text[j] >= QLatin1Char('0') && text[j] <= QLatin1Char('9'); };
+        if (text[i] == QLatin1Char('\\') && i + 3 < text.size() && digit(i + 1) && digit(i + 2) && digit(i + 3)) {
+            const int code = text.mid(i + 1, 3).toInt();
+            out += QChar(code);
+            i += 3;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+} // namespace fieldtext
+
 namespace fielddefs {
 
 namespace {
@@ -39,7 +67,7 @@ std::uint16_t ReadWord(const xml::Node &n, const QString &field, const char *att
     bool ok = false;
     const uint v = text.toUInt(&ok);
     if (!ok || v > 65535)
-        InvalidValue(field, attribute, text, QStringLiteral("'%1' is not a valid integer value").arg(text));
+        InvalidValue(field, attribute, text, fieldtext::InvalidInteger(text));
     return static_cast<std::uint16_t>(v);
 }
 
@@ -50,7 +78,7 @@ int ReadInt(const xml::Node &n, const QString &field, const char *attribute, int
     bool ok = false;
     const int v = text.toInt(&ok);
     if (!ok)
-        InvalidValue(field, attribute, text, QStringLiteral("'%1' is not a valid integer value").arg(text));
+        InvalidValue(field, attribute, text, fieldtext::InvalidInteger(text));
     return v;
 }
 
@@ -207,7 +235,7 @@ TFieldValue ConvertDefinitionValue(const TFieldDef &def, const char *attribute, 
         bool ok = false;
         const qlonglong v = text.toLongLong(&ok);
         if (!ok)
-            InvalidValue(def.FieldName, attribute, text, QStringLiteral("'%1' is not a valid integer value").arg(text));
+            InvalidValue(def.FieldName, attribute, text, fieldtext::InvalidInteger(text));
         return TFieldValue::Integer(v);
     }
     case TZanFieldType::ftBoolean:
@@ -216,7 +244,7 @@ TFieldValue ConvertDefinitionValue(const TFieldDef &def, const char *attribute, 
         double v = 0;
         if (!textformat::ParseInvariantFloat(text, v))
             InvalidValue(def.FieldName, attribute, text,
-                         QStringLiteral("'%1' is not a valid floating point value").arg(text));
+                         fieldtext::InvalidFloat(text));
         return TFieldValue::Real(v);
     }
     case TZanFieldType::ftDate:
@@ -225,13 +253,9 @@ TFieldValue ConvertDefinitionValue(const TFieldDef &def, const char *attribute, 
             isToday = true;
             return TFieldValue::DateTime(textformat::DateToDayNumber(QDate::currentDate()));
         }
-        bool okY = false, okM = false, okD = false;
-        const int y = text.mid(0, 4).toInt(&okY);
-        const int m = text.mid(4, 2).toInt(&okM);
-        const int d = text.mid(6, 2).toInt(&okD);
         double day = 0;
-        if (text.size() != 8 || !okY || !okM || !okD || !textformat::TryEncodeDate(y, m, d, day))
-            InvalidValue(def.FieldName, attribute, text, QStringLiteral("'%1' is not a valid date").arg(text));
+        if (text.size() != 8 || !textformat::ParseCompactDate(text, day))
+            InvalidValue(def.FieldName, attribute, text, fieldtext::InvalidDate(text));
         return TFieldValue::DateTime(day);
     }
     default:

@@ -196,3 +196,12 @@ std::vector<TFlagItem> FlyingFlags();
 std::vector<TFlagItem> SolidItemFlags();
 
 } // namespace fielddefs
+
+namespace fieldtext {
+// The conversion messages shared by the readers.
+QString InvalidInteger(const QString &text);
+QString InvalidFloat(const QString &text);
+QString InvalidDate(const QString &text);
+// "\065BC" -> "ABC": a backslash and three decimal digits stand for that character.
+QString DecodeLegacyEscapes(const QString &text);
+} // namespace fieldtext

@@ -8,34 +8,6 @@
 #include <QDate>
 #include <cmath>
 
-namespace fieldtext {
-
-QString InvalidInteger(const QString &text) { return QStringLiteral("'%1' is not a valid integer value").arg(text); }
-QString InvalidFloat(const QString &text) {
-    return QStringLiteral("'%1' is not a valid floating point value").arg(text);
-}
-QString InvalidDate(const QString &text) { return QStringLiteral("'%1' is not a valid date").arg(text); }
-
-QString DecodeLegacyEscapes(const QString &text) {
-    if (!text.contains('\\'))
-        return text;
-    QString out;
-    out.reserve(text.size());
-    for (int i = 0; i < text.size(); ++i) {
-        auto digit = [&](int j) { return text[j] >= QLatin1Char('0') && text[j] <= QLatin1Char('9'); };
-        if (text[i] == QLatin1Char('\\') && i + 3 < text.size() && digit(i + 1) && digit(i + 2) && digit(i + 3)) {
-            const int code = text.mid(i + 1, 3).toInt();
-            out += QChar(code);
-            i += 3;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
-} // namespace fieldtext
-
 namespace {
 
 bool IsTextType(TZanFieldType t) {
@@ -352,12 +324,8 @@ void TCustomModernField::SetAsSaveString(const QString &text) {
             throw EFieldError(fieldtext::InvalidFloat(t));
         SetValue(TFieldValue::Real(v));
     } else if (IsDateType(type)) {
-        bool okY = false, okM = false, okD = false;
-        const int y = t.mid(0, 4).toInt(&okY);
-        const int m = t.mid(4, 2).toInt(&okM);
-        const int d = t.mid(6, 2).toInt(&okD);
         double day = 0;
-        if (okY && okM && okD && textformat::TryEncodeDate(y, m, d, day))
+        if (textformat::ParseCompactDate(t, day))
             SetValue(TFieldValue::DateTime(day));
         else
             SetValue(TFieldValue());

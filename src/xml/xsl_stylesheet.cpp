@@ -36,6 +36,60 @@ struct ErrorCollector {
     }
 };
 
+const xmlChar *const kXsltNamespace = reinterpret_cast<const xmlChar *>("http://www.w3.org/1999/XSL/Transform");
+
+bool isXsltElement(xmlNodePtr n) {
+    return n->type == XML_ELEMENT_NODE && n->ns && xmlStrEqual(n->ns->href, kXsltNamespace);
+}
+
+// The XSLT 1.0 instructions and declarations, and xsl:document which the
+// processor also knows.
+bool isKnownXsltName(const xmlChar *name) {
+    static const char *const known[] = {
+        "apply-imports", "apply-templates", "attribute", "attribute-set", "call-template", "choose", "comment",
+        "copy", "copy-of", "decimal-format", "document", "element", "fallback", "for-each", "if", "import",
+        "include", "key", "message", "namespace-alias", "number", "otherwise", "output", "param",
+        "preserve-space", "processing-instruction", "sort", "strip-space", "stylesheet", "template", "text",
+        "transform", "value-of", "variable", "when", "with-param",
+    };
+    for (const char *k : known)
+        if (xmlStrEqual(name, reinterpret_cast<const xmlChar *>(k)))
+            return true;
+    return false;
+}
+
+// The version an element asks for: `version` on xsl:stylesheet, `xsl:version`
+// on a literal result element; null when it sets none.
+xmlChar *declaredVersion(xmlNodePtr n) {
+    const xmlChar *version = reinterpret_cast<const xmlChar *>("version");
+    if (!isXsltElement(n))
+        return xmlGetNsProp(n, version, kXsltNamespace);
+    if (xmlStrEqual(n->name, reinterpret_cast<const xmlChar *>("stylesheet")) ||
+        xmlStrEqual(n->name, reinterpret_cast<const xmlChar *>("transform")))
+        return xmlGetNoNsProp(n, version);
+    return nullptr; // xsl:output's version is the output's, not the stylesheet's
+}
+
+// The processor only warns about an unknown xsl: element and then skips it
+// when run; a 1.0 stylesheet with one is in error. Elements under a version
+// other than 1.0 are in forwards-compatible mode and may use later ones.
+xmlNodePtr findUnknownXsltElement(xmlNodePtr n, bool forwardsCompatible) {
+    for (; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE)
+            continue;
+        bool fc = forwardsCompatible;
+        if (xmlChar *v = declaredVersion(n)) {
+            fc = !xmlStrEqual(v, reinterpret_cast<const xmlChar *>("1.0"));
+            xmlFree(v);
+        }
+        if (!fc && isXsltElement(n) && !isKnownXsltName(n->name))
+            return n;
+        if (xmlNodePtr found = findUnknownXsltElement(n->children, fc))
+            return found;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 Stylesheet::~Stylesheet() {
@@ -60,6 +114,11 @@ Stylesheet Stylesheet::compile(const Document &doc, const QString &sourceName) {
     ensureInitialised();
     if (doc.isNull())
         throw EXmlError(QStringLiteral("Error compiling stylesheet \"%1\": empty document").arg(sourceName));
+    if (xmlNodePtr unknown = findUnknownXsltElement(doc.root().raw(), false))
+        throw EXmlError(QStringLiteral("Error compiling stylesheet \"%1\", line %2: unknown element xsl:%3")
+                            .arg(sourceName)
+                            .arg(xmlGetLineNo(unknown))
+                            .arg(QString::fromUtf8(reinterpret_cast<const char *>(unknown->name))));
     Document copy = doc.clone();
     ErrorCollector errors;
     xsltStylesheetPtr style = xsltParseStylesheetDoc(copy.raw());

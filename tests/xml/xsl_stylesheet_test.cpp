@@ -25,7 +25,8 @@ QString xmlErrorOf(Fn fn) {
 QByteArray sheet(const char *body, const char *output = "<xsl:output method=\"text\" encoding=\"UTF-8\"/>") {
     return QByteArray("<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\"\n"
                       "    xmlns:exsl=\"http://exslt.org/common\" xmlns:str=\"http://exslt.org/strings\"\n"
-                      "    xmlns:math=\"http://exslt.org/math\" extension-element-prefixes=\"exsl\">\n") +
+                      "    xmlns:math=\"http://exslt.org/math\" extension-element-prefixes=\"exsl\"\n"
+                      "    exclude-result-prefixes=\"str math\">\n") +
            output + "\n" + body + "\n</xsl:stylesheet>\n";
 }
 
@@ -157,6 +158,39 @@ TEST(Xslt, CompileErrorsNameTheSource) {
         const QString msg = xmlErrorOf([&] { xml::Stylesheet::compile(c.text, "report-7.xsl"); });
         EXPECT_TRUE(msg.contains("report-7.xsl")) << S(msg);
     }
+}
+
+TEST(Xslt, UnknownXslElementIsReportedWhereItIs) {
+    const QByteArray text = sheet("<xsl:template match='/'>\n"
+                                  "  <out>\n"
+                                  "    <xsl:if test='true()'><xsl:valueof select='.'/></xsl:if>\n"
+                                  "  </out>\n"
+                                  "</xsl:template>");
+    const QString msg = xmlErrorOf([&] { xml::Stylesheet::compile(text, "deep.xsl"); });
+    EXPECT_TRUE(msg.contains("deep.xsl")) << S(msg);
+    EXPECT_TRUE(msg.contains("xsl:valueof")) << S(msg);
+    EXPECT_TRUE(msg.contains("line 8")) << S(msg); // four header lines, output, template, out
+}
+
+TEST(Xslt, LaterVersionsMayUseUnknownElements) {
+    // Forwards-compatible processing: an element newer than 1.0 falls back.
+    const char *later =
+        "<xsl:stylesheet version='3.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+        "<xsl:output method='text'/>"
+        "<xsl:template match='/'><xsl:iterate select='x'><xsl:fallback>fallback</xsl:fallback></xsl:iterate>"
+        "</xsl:template></xsl:stylesheet>";
+    EXPECT_EQ(S(xml::Stylesheet::compile(QByteArray(later), "later.xsl").applyToBytes(input())), "fallback");
+
+    const char *literal = "<out xsl:version='2.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+                          "<xsl:future><xsl:fallback>ok</xsl:fallback></xsl:future></out>";
+    const xml::Document out = xml::Stylesheet::compile(QByteArray(literal), "literal.xsl").apply(input());
+    EXPECT_EQ(S(out.root().text()), "ok");
+
+    // the version of an HTML output is not the stylesheet's
+    const char *html = "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+                       "<xsl:output method='html' version='4.0'/>"
+                       "<xsl:template match='/'><p><xsl:frobnicate/></p></xsl:template></xsl:stylesheet>";
+    EXPECT_THROW(xml::Stylesheet::compile(QByteArray(html), "html.xsl"), xml::EXmlError);
 }
 
 TEST(Xslt, RuntimeErrorsRaiseAndLeaveStylesheetUsable) {
