@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cmath>
+
 static void InitEmbeddedResources() { Q_INIT_RESOURCE(resources); }
 
 namespace resources {
@@ -106,7 +108,15 @@ TXmlDocumentPtr TResourceDM::Get(TZANXMLResourceEnum value) {
                 entry.overrideBytes = QByteArray("");
             changed = true;
         }
-    } else if (!entry.document) {
+    } else if (!entry.overrideBytes.isNull()) {
+        // The override is gone: back to the embedded document, or the plain
+        // file next to the executable when there is none.
+        entry.document.reset();
+        entry.overrideBytes = QByteArray();
+        LoadEmbedded(index);
+        changed = true;
+    }
+    if (!entry.document) {
         const QString path = folder + entry.Filename;
         if (!QFileInfo::exists(path))
             throw EFileError(QStringLiteral("file \"%1\" not found").arg(path));
@@ -123,8 +133,8 @@ TXmlDocumentPtr TResourceDM::Get(TZANXMLResourceEnum value) {
 
 double TResourceDM::DefinitionsVersion() {
     std::lock_guard lock(FMutex);
-    if (!FVersionRead)
-        Get(TZANXMLResourceEnum::xml_DatFields);
+    // Through Get, so that an override placed, changed or removed since is seen.
+    Get(TZANXMLResourceEnum::xml_DatFields);
     return FDefinitionsVersion;
 }
 

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QUrl>
 
 #include <libexslt/exslt.h>
 #include <libxml/parser.h>
@@ -10,6 +11,7 @@
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
 #include <libxml/xpath.h>
+#include <libxslt/documents.h>
 #include <libxslt/security.h>
 #include <libxslt/xslt.h>
 #include <libxslt/xsltutils.h>
@@ -37,6 +39,18 @@ QString cleanMessage(const char *msg) {
     return m.isEmpty() ? QStringLiteral("unknown error") : m;
 }
 
+// Documents a stylesheet reads (document(), xsl:import, xsl:include) are
+// parsed like every other document here: external entities stay unexpanded,
+// no external DTD is loaded and nothing comes over the network. The
+// processor's own options would expand entities and load DTDs.
+xsltDocLoaderFunc gProcessorLoader = nullptr;
+
+xmlDocPtr safeDocumentLoader(const xmlChar *uri, xmlDictPtr dict, int options, void *ctxt, xsltLoadType type) {
+    options &= ~(XML_PARSE_NOENT | XML_PARSE_DTDLOAD | XML_PARSE_DTDATTR | XML_PARSE_DTDVALID | XML_PARSE_XINCLUDE);
+    options |= XML_PARSE_NONET;
+    return gProcessorLoader(uri, dict, options, ctxt, type);
+}
+
 } // namespace
 
 void ensureInitialised() {
@@ -54,6 +68,8 @@ void ensureInitialised() {
         xsltSetSecurityPrefs(prefs, XSLT_SECPREF_READ_NETWORK, xsltSecurityForbid);
         xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_NETWORK, xsltSecurityForbid);
         xsltSetDefaultSecurityPrefs(prefs);
+        gProcessorLoader = xsltDocDefaultLoader;
+        xsltSetLoaderFunc(safeDocumentLoader);
     });
 }
 
@@ -287,7 +303,37 @@ void recordFirstParseError(void *userData, xmlErrorPtr err) {
 
 } // namespace
 
-static Document parseWith(const char *data, int size, const QString &sourceName, Document::Blanks blanks) {
+// The parser keeps an attribute value that refers to an entity declared in
+// the document as a list of text and entity references. Such a value is made
+// one text node, the form attributeUtf8 reads. A reference to an entity
+// declared nowhere in reach (an unread external DTD) is left as it is.
+static bool allReferencesDeclared(xmlDocPtr doc, xmlNodePtr list) {
+    for (xmlNodePtr c = list; c; c = c->next)
+        if (c->type == XML_ENTITY_REF_NODE && !xmlGetDocEntity(doc, c->name))
+            return false;
+    return true;
+}
+
+static void flattenAttributeValues(xmlNodePtr n) {
+    for (; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE)
+            continue;
+        for (xmlAttrPtr a = n->properties; a; a = a->next) {
+            if (!a->children || (a->children->type == XML_TEXT_NODE && !a->children->next) ||
+                !allReferencesDeclared(n->doc, a->children))
+                continue;
+            xmlChar *value = xmlNodeListGetString(n->doc, a->children, 1);
+            xmlSetNsProp(n, a->ns, a->name, value ? value : X(""));
+            xmlFree(value);
+        }
+        flattenAttributeValues(n->children);
+    }
+}
+
+// `baseUrl` (may be null) is the document's own address, against which the
+// relative references of a stylesheet (xsl:include, document()) resolve.
+static Document parseWith(const char *data, int size, const QString &sourceName, Document::Blanks blanks,
+                          const char *baseUrl = nullptr) {
     ensureInitialised();
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (!ctxt)
@@ -300,7 +346,7 @@ static Document parseWith(const char *data, int size, const QString &sourceName,
     int options = XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_BIG_LINES;
     if (blanks == Document::Blanks::Drop)
         options |= XML_PARSE_NOBLANKS;
-    xmlDocPtr doc = xmlCtxtReadMemory(ctxt, data, size, nullptr, nullptr, options);
+    xmlDocPtr doc = xmlCtxtReadMemory(ctxt, data, size, baseUrl, nullptr, options);
     if (!doc || !ctxt->wellFormed) {
         xmlErrorPtr err = xmlCtxtGetLastError(ctxt);
         const int line = firstError.set ? firstError.line : err ? err->line : 0;
@@ -315,6 +361,8 @@ static Document parseWith(const char *data, int size, const QString &sourceName,
         xmlFreeDoc(doc);
         throw EXmlError(QStringLiteral("Error reading XML \"%1\", line 1: no root element").arg(sourceName));
     }
+    if (doc->intSubset && doc->intSubset->entities)
+        flattenAttributeValues(xmlDocGetRootElement(doc));
     return Document(doc);
 }
 
@@ -325,7 +373,8 @@ Document Document::parseFile(const QString &path, Blanks blanks) {
     const QByteArray data = f.readAll();
     if (data.size() > std::numeric_limits<int>::max())
         throw EXmlError(QStringLiteral("Error reading XML \"%1\": file too large").arg(path));
-    return parseWith(data.constData(), static_cast<int>(data.size()), path, blanks);
+    const QByteArray url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded();
+    return parseWith(data.constData(), static_cast<int>(data.size()), path, blanks, url.constData());
 }
 
 Document Document::parseText(const QByteArray &text, const QString &sourceName, Blanks blanks) {

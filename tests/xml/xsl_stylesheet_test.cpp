@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <string>
 
 namespace {
@@ -216,6 +220,28 @@ TEST(Xslt, RuntimeErrorsRaiseAndLeaveStylesheetUsable) {
     EXPECT_EQ(S(style.applyToBytes(input())), "done");
     EXPECT_THROW(style.apply(xml::Document()), xml::EXmlError);
     EXPECT_THROW(xml::Stylesheet().apply(input()), xml::EXmlError);
+}
+
+TEST(Xslt, StylesheetFileFindsItsNeighbours) {
+    // xsl:include and document() resolve against the stylesheet's own folder,
+    // wherever the program runs from.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath("with space");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto write = [&](const char *name, const QByteArray &text) {
+        QFile f(folder + '/' + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    write("part.xsl", "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+                      "<xsl:template name='part'>part,</xsl:template></xsl:stylesheet>");
+    write("data.xml", "<DATA v='neighbour'/>");
+    write("main.xsl", sheet("<xsl:include href='part.xsl'/><xsl:template match='/'><xsl:call-template name='part'/>"
+                            "<xsl:value-of select=\"document('data.xml')/DATA/@v\"/></xsl:template>"));
+    const xml::Stylesheet style =
+        xml::Stylesheet::compile(xml::Document::parseFile(folder + "/main.xsl", xml::Document::Blanks::Keep), "main.xsl");
+    EXPECT_EQ(S(style.applyToBytes(input())), "part,neighbour");
 }
 
 TEST(Xslt, MovedStylesheetStillApplies) {
