@@ -42,6 +42,7 @@ QJsonValue ValueToJson(const TFieldValue &v, bool isToday) {
     case TFieldValue::Kind::Boolean: return v.boolean();
     case TFieldValue::Kind::Real: return v.real();
     case TFieldValue::Kind::DateTime: return textformat::DayNumberToIsoText(v.dateTime()).left(10);
+    case TFieldValue::Kind::Bytes: return QString::fromLatin1(v.bytes().toBase64());
     }
     return QJsonValue::Null;
 }

@@ -4,7 +4,7 @@
 // declares. Parsed once per process into immutable objects; building a record's
 // fields from them is a matter of microseconds.
 
-#include "fields/field_value.h"
+#include "core/field_value.h"
 #include "fields/units.h"
 #include "xml/xml_document.h"
 

@@ -211,6 +211,7 @@ QString TCustomModernField::AsString() const {
                    locale.toString(dt.time(), QLocale::ShortFormat);
         return locale.toString(dt.date(), QLocale::ShortFormat);
     }
+    case TFieldValue::Kind::Bytes: return QString::fromLatin1(v.bytes().toBase64());
     }
     return QString();
 }
@@ -229,6 +230,7 @@ std::int64_t TCustomModernField::AsInteger() const {
     case TFieldValue::Kind::Boolean: return v.boolean() ? 1 : 0;
     case TFieldValue::Kind::Real: return static_cast<std::int64_t>(std::trunc(v.real()));
     case TFieldValue::Kind::DateTime: return static_cast<std::int64_t>(std::trunc(v.dateTime()));
+    case TFieldValue::Kind::Bytes: return 0;
     }
     return 0;
 }
@@ -273,6 +275,7 @@ QString TCustomModernField::DisplayText() const {
         if (!FDef->DisplayFormat.isEmpty())
             return textformat::FormatDateTime(FDef->DisplayFormat, v.dateTime(), QLocale());
         return QLocale().toString(textformat::DayNumberToDate(v.dateTime()), QLocale::ShortFormat);
+    case TFieldValue::Kind::Bytes: return QStringLiteral("(GRAPHIC)");
     }
     return QString();
 }
@@ -300,6 +303,7 @@ QString TCustomModernField::ToString() const {
         return textformat::FloatToInvariant(x);
     }
     case TFieldValue::Kind::DateTime: return textformat::DayNumberToIsoText(v.dateTime());
+    case TFieldValue::Kind::Bytes: return QString::fromLatin1(v.bytes().toBase64());
     }
     return QString();
 }

@@ -8,7 +8,7 @@
 //       (table fields)          sail and inventory columns, views on a table row
 
 #include "fields/field_definitions.h"
-#include "fields/field_value.h"
+#include "core/field_value.h"
 
 #include <QStringList>
 #include <functional>

@@ -1,14 +1,16 @@
 #pragma once
-// A field value: null or one typed value (text, integer, boolean, real, date-time).
-// Date-times are day numbers (see core/text_format.h).
+// A field value: null or one typed value (text, integer, boolean, real,
+// date-time, bytes). Date-times are day numbers (see core/text_format.h);
+// bytes are the contents of picture columns.
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <variant>
 
 class TFieldValue {
 public:
-    enum class Kind : std::uint8_t { Null, Text, Integer, Boolean, Real, DateTime };
+    enum class Kind : std::uint8_t { Null, Text, Integer, Boolean, Real, DateTime, Bytes };
 
     TFieldValue() = default;
     static TFieldValue Null() { return TFieldValue(); }
@@ -17,6 +19,7 @@ public:
     static TFieldValue Boolean(bool v) { return TFieldValue(Payload(v)); }
     static TFieldValue Real(double v) { return TFieldValue(Payload(v)); }
     static TFieldValue DateTime(double dayNumber) { return TFieldValue(Payload(DateTimeValue{dayNumber})); }
+    static TFieldValue Bytes(const QByteArray &v) { return TFieldValue(Payload(v)); }
 
     Kind kind() const { return static_cast<Kind>(FData.index()); }
     bool isNull() const { return FData.index() == 0; }
@@ -27,6 +30,7 @@ public:
     bool boolean() const { return std::get<bool>(FData); }
     double real() const { return std::get<double>(FData); }
     double dateTime() const { return std::get<DateTimeValue>(FData).dayNumber; }
+    const QByteArray &bytes() const { return std::get<QByteArray>(FData); }
 
     // A number for any numeric kind (integer, boolean, real, date-time); 0 otherwise.
     double toNumber() const;
@@ -42,7 +46,7 @@ private:
         double dayNumber;
         bool operator==(const DateTimeValue &o) const { return dayNumber == o.dayNumber; }
     };
-    using Payload = std::variant<std::monostate, QString, std::int64_t, bool, double, DateTimeValue>;
+    using Payload = std::variant<std::monostate, QString, std::int64_t, bool, double, DateTimeValue, QByteArray>;
     explicit TFieldValue(Payload p) : FData(std::move(p)) {}
     Payload FData;
 };

@@ -1,4 +1,4 @@
-#include "fields/field_value.h"
+#include "core/field_value.h"
 
 #include "core/text_format.h"
 
@@ -20,6 +20,7 @@ QString TFieldValue::debugText() const {
     case Kind::Boolean: return boolean() ? QStringLiteral("true") : QStringLiteral("false");
     case Kind::Real: return textformat::FloatToInvariant(real());
     case Kind::DateTime: return textformat::DayNumberToIsoText(dateTime());
+    case Kind::Bytes: return QStringLiteral("<%1 bytes>").arg(bytes().size());
     }
     return QString();
 }
