@@ -22,5 +22,8 @@ struct TCommand {
 };
 
 TCommand RegisterFieldsCommand(CLI::App &app);
+TCommand RegisterInfoCommand(CLI::App &app);
+TCommand RegisterSaveCommand(CLI::App &app);
+TCommand RegisterPrintXmlCommand(CLI::App &app);
 
 } // namespace cli

@@ -29,6 +29,9 @@ int main(int argc, char **argv) {
 
     const std::vector<cli::TCommand> commands = {
         cli::RegisterFieldsCommand(app),
+        cli::RegisterInfoCommand(app),
+        cli::RegisterSaveCommand(app),
+        cli::RegisterPrintXmlCommand(app),
     };
 
     try {

@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/numeric.h"
 #include "core/text_format.h"
+#include "dataset/dataset.h"
 #include "fields/custom_zan_record.h"
 
 #include <QDate>
@@ -444,4 +445,84 @@ TFieldValue TCustomModernField::Coerce(const TFieldValue &value) const {
         return k == TFieldValue::Kind::DateTime ? value : TFieldValue::DateTime(value.toNumber());
     }
     return value;
+}
+
+TDataColumn &TCustomModernField::CreateDataSetField(TDataSet &dataSet) const {
+    if (FieldKind() == TModernFieldKind::fkAggregate) {
+        TAggregateColumn &a = dataSet.AddAggregate(FieldName(), Expression());
+        a.SetDisplayFormat(FDef->DisplayFormat);
+        a.SetActive(true);
+        return a;
+    }
+    TColumnKind kind = TColumnKind::Data;
+    if (FieldKind() == TModernFieldKind::fkCalculated)
+        kind = TColumnKind::Calculated;
+    else if (FieldKind() == TModernFieldKind::fkInternalCalc)
+        kind = TColumnKind::InternalCalc;
+
+    TDataColumn *c = nullptr;
+    switch (FieldType()) {
+    case TZanFieldType::ftString: c = &dataSet.AddColumn(FieldName(), TColumnType::WideString, Size(), kind); break;
+    case TZanFieldType::ftI4: c = &dataSet.AddColumn(FieldName(), TColumnType::Integer, 0, kind); break;
+    case TZanFieldType::ftUI2: c = &dataSet.AddColumn(FieldName(), TColumnType::Word, 0, kind); break;
+    case TZanFieldType::ftBoolean: c = &dataSet.AddColumn(FieldName(), TColumnType::Boolean, 0, kind); break;
+    case TZanFieldType::ftR8:
+        if (FDef->Entity == TSaveEntityType::sentLength) {
+            TCeilingField &ceiling = dataSet.AddCeilingColumn(FieldName(), kind);
+            ceiling.SetScale(Scale());
+            c = &ceiling;
+        } else {
+            c = &dataSet.AddColumn(FieldName(), TColumnType::Float, 0, kind);
+        }
+        break;
+    case TZanFieldType::ftDate: c = &dataSet.AddColumn(FieldName(), TColumnType::Date, 0, kind); break;
+    case TZanFieldType::ftMemo: c = &dataSet.AddColumn(FieldName(), TColumnType::Memo, 0, kind); break;
+    case TZanFieldType::ftGraphic: c = &dataSet.AddColumn(FieldName(), TColumnType::Graphic, 0, kind); break;
+    case TZanFieldType::ftUI: c = &dataSet.AddColumn(FieldName(), TColumnType::Byte, 0, kind); break;
+    default: throw EFieldError(QStringLiteral("Unhandled Fieldtype!"));
+    }
+    c->SetDisplayLabel(DisplayLabel());
+    const TFieldAlignment a = Alignment();
+    c->SetAlignment(a == TFieldAlignment::taRightJustify ? TColumnAlignment::Right
+                    : a == TFieldAlignment::taCenter     ? TColumnAlignment::Center
+                                                         : TColumnAlignment::Left);
+    c->SetDisplayWidth(DisplayWidth());
+    c->SetRequired(Required());
+    c->SetVisible(Visible());
+    switch (FieldType()) {
+    case TZanFieldType::ftI4:
+    case TZanFieldType::ftUI2:
+    case TZanFieldType::ftUI:
+    case TZanFieldType::ftR8:
+        c->SetDisplayFormat(DisplayFormat());
+        c->SetEditFormat(EditFormat());
+        break;
+    case TZanFieldType::ftDate:
+        c->SetDisplayFormat(DisplayFormat());
+        c->SetEditMask(QStringLiteral("99/99/9999;1;") + QChar(0x2000));
+        // A text without a digit (the empty mask) clears the date.
+        c->OnSetText = [](TDataColumn &column, const QString &text) {
+            bool digit = false;
+            for (QChar ch : text)
+                digit = digit || ch.isDigit();
+            if (!digit) {
+                column.Clear();
+                return;
+            }
+            const QString t = text.trimmed();
+            const QLocale locale;
+            QDate d = locale.toDate(t, QLocale::ShortFormat);
+            if (!d.isValid())
+                d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+            if (!d.isValid())
+                d = QDate::fromString(t, Qt::ISODate);
+            if (!d.isValid())
+                throw EFieldError(fieldtext::InvalidDate(t));
+            column.SetValue(TFieldValue::DateTime(textformat::DateToDayNumber(d)));
+        };
+        break;
+    default: break;
+    }
+    c->SetValidChars(ValidChars());
+    return *c;
 }

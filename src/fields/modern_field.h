@@ -14,6 +14,8 @@
 #include <functional>
 
 class TCustomZanRecord;
+class TDataSet;
+class TDataColumn;
 
 class TCustomModernField {
 public:
@@ -111,6 +113,11 @@ public:
 
     // Converts the stored value to the other unit system (real fields only).
     void ConvertUnits(bool toMetric);
+
+    // Adds this field's column to a dataset (which must still be closed): the
+    // column kind by type, formats, labels, alignment, width and valid characters.
+    // Raises "Unhandled Fieldtype!" for a type without column kind.
+    TDataColumn &CreateDataSetField(TDataSet &dataSet) const;
 
     TValidateEvent OnValidate;
     TPrintTextEvent OnGetPrintText;

@@ -1,0 +1,190 @@
+// rav info / save / print-xml: one data file at a time.
+
+#include "cli/commands.h"
+#include "core/errors.h"
+#include "core/text_format.h"
+#include "record/dat_record.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cstdio>
+
+namespace cli {
+
+namespace {
+
+void WriteOut(const QByteArray &bytes) { std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout); }
+
+QString Abs(const std::string &path) { return QFileInfo(QString::fromStdString(path)).absoluteFilePath(); }
+
+std::unique_ptr<TZanDatRecord> Load(const std::string &path) {
+    auto record = std::make_unique<TZanDatRecord>();
+    record->LoadDat(Abs(path));
+    return record;
+}
+
+QJsonValue FieldJson(const TZanDatField &f) {
+    if (f.IsNull())
+        return QJsonValue::Null;
+    const TFieldValue v = f.Value();
+    switch (v.kind()) {
+    case TFieldValue::Kind::Integer: return static_cast<qint64>(v.integer());
+    case TFieldValue::Kind::Boolean: return v.boolean();
+    case TFieldValue::Kind::Real: return f.IsCalculated() ? v.real() : f.ToString().toDouble();
+    default: return f.ToString();
+    }
+}
+
+QJsonObject InfoJson(TZanDatRecord &r) {
+    QJsonObject o;
+    o["file"] = r.RawDatFileName();
+    o["version"] = r.Version;
+    o["yacht"] = r.Field_YachtName->AsString();
+    o["sailNumber"] = r.Field_SailNo->AsString();
+    const TCertType type = r.CertType();
+    o["certificate"] = QJsonObject{{"code", certtypes::Code(type)},
+                                   {"name", certtypes::Name(type)},
+                                   {"family", certtypes::FamilyName(certtypes::Family(type))},
+                                   {"measured", certtypes::IsMeasured(type)}};
+    o["metric"] = r.Metric();
+    o["oneDesign"] = r.IsOneDesign();
+    o["fullyMeasured"] = r.isFullyMeasured();
+    o["inclined"] = r.IsInclined();
+    o["hasMizzen"] = r.HasMizzen();
+    o["hasBallast"] = r.HasBallast();
+    o["hasOutput"] = !r.OutputNode().isNull();
+
+    QJsonArray sails;
+    for (int i = 0; i < r.Sails().Count(); ++i) {
+        TSailRecord &t = r.Sails().Sails(i);
+        QJsonArray rows;
+        t.ForEachRow([&]() {
+            rows.append(QJsonObject{{"SailId", t.SailField("SailId").AsString()},
+                                    {"active", t.SailField("Active").AsBoolean()},
+                                    {"area", t.SailField("SailArea").AsFloat()}});
+        });
+        sails.append(QJsonObject{{"code", t.SailCode()}, {"name", t.SailName}, {"rows", rows},
+                                 {"active", t.ActiveCount()}});
+    }
+    o["sails"] = sails;
+
+    QJsonArray inventory;
+    for (int i = 0; i < r.Inventory().Count(); ++i) {
+        TInvRecord &t = r.Inventory().Invs(i);
+        QJsonObject aggregates;
+        for (const auto &[name, value] : t.AggregateValues())
+            aggregates[name] = value;
+        inventory.append(QJsonObject{{"code", t.InvCode}, {"name", t.InvName}, {"rows", t.RowCount()},
+                                     {"aggregates", aggregates}});
+    }
+    o["inventory"] = inventory;
+    o["performanceFeatures"] =
+        QJsonObject{{"cake", perffeatures::Cake()}, {"slice", r.PerformanceFeatures.Slice()}};
+
+    QJsonObject fields;
+    for (int i = 0; i < r.FieldCount(); ++i) {
+        const TZanDatField *f = r.DatFields(i);
+        if (!f->IsNull())
+            fields[f->FieldName()] = FieldJson(*f);
+    }
+    o["fields"] = fields;
+    return o;
+}
+
+void PrintInfoText(TZanDatRecord &r) {
+    const auto line = [](const QString &label, const QString &value) {
+        std::printf("%-22s %s\n", label.toUtf8().constData(), value.toUtf8().constData());
+    };
+    line(QStringLiteral("File"), r.RawDatFileName());
+    line(QStringLiteral("Data version"), textformat::FloatToInvariant(r.Version));
+    line(QStringLiteral("Yacht"), r.Field_YachtName->AsString());
+    line(QStringLiteral("Sail number"), r.Field_SailNo->AsString());
+    line(QStringLiteral("Certificate"), QStringLiteral("%1 (%2, family %3)")
+                                            .arg(certtypes::Code(r.CertType()), certtypes::Name(r.CertType()),
+                                                 certtypes::FamilyName(r.Family())));
+    line(QStringLiteral("Units"), r.Metric() ? QStringLiteral("metric") : QStringLiteral("imperial"));
+    line(QStringLiteral("One design"), r.IsOneDesign() ? QStringLiteral("yes") : QStringLiteral("no"));
+    for (int i = 0; i < r.Sails().Count(); ++i) {
+        TSailRecord &t = r.Sails().Sails(i);
+        if (t.RowCount() == 0)
+            continue;
+        QStringList rows;
+        t.ForEachRow([&]() {
+            rows << QStringLiteral("%1%2 %3").arg(t.SailField("SailId").AsString(),
+                                                  t.SailField("Active").AsBoolean() ? QString() : QStringLiteral("*"),
+                                                  t.SailField("SailArea").DisplayText());
+        });
+        line(t.SailName, rows.join(QStringLiteral(", ")));
+    }
+    for (int i = 0; i < r.Inventory().Count(); ++i) {
+        TInvRecord &t = r.Inventory().Invs(i);
+        if (t.RowCount() == 0)
+            continue;
+        line(t.InvName, QStringLiteral("%1 rows").arg(t.RowCount()));
+    }
+    for (const char *name : {"InvDeducWeight", "InvDeducLCG", "InvDeducVCG"})
+        line(QString::fromLatin1(name), r.GetDatField(QString::fromLatin1(name))->DisplayText());
+}
+
+} // namespace
+
+TCommand RegisterInfoCommand(CLI::App &app) {
+    auto *sub = app.add_subcommand("info", "Summary of a data file");
+    auto file = std::make_shared<std::string>();
+    auto json = std::make_shared<bool>(false);
+    sub->add_option("FILE", *file, "Data file (.dxt)")->required();
+    sub->add_flag("--json", *json, "Print as one JSON object");
+    return {sub, [file, json]() {
+                auto record = Load(*file);
+                if (*json)
+                    WriteOut(QJsonDocument(InfoJson(*record)).toJson(QJsonDocument::Indented));
+                else
+                    PrintInfoText(*record);
+                return kExitOk;
+            }};
+}
+
+TCommand RegisterSaveCommand(CLI::App &app) {
+    auto *sub = app.add_subcommand("save", "Load a data file and save it again (current data version)");
+    auto in = std::make_shared<std::string>();
+    auto out = std::make_shared<std::string>();
+    auto noBackup = std::make_shared<bool>(false);
+    sub->add_option("IN", *in, "Data file to read")->required();
+    sub->add_option("-o,--output", *out, "Data file to write")->required();
+    sub->add_flag("--no-backup", *noBackup, "Do not keep the replaced file as a numbered backup");
+    return {sub, [in, out, noBackup]() {
+                auto record = Load(*in);
+                record->SaveDat(Abs(*out), false, !*noBackup);
+                return kExitOk;
+            }};
+}
+
+TCommand RegisterPrintXmlCommand(CLI::App &app) {
+    auto *sub = app.add_subcommand("print-xml", "The print document of a data file, as the reports read it");
+    auto in = std::make_shared<std::string>();
+    auto priv = std::make_shared<bool>(false);
+    auto options = std::make_shared<bool>(false);
+    auto excludeNull = std::make_shared<bool>(false);
+    sub->add_option("IN", *in, "Data file")->required();
+    sub->add_flag("--private", *priv, "Include private data (owner, addresses, office data)");
+    sub->add_flag("--feature-options", *options, "List the options of every performance feature");
+    sub->add_flag("--exclude-null", *excludeNull, "Leave out fields without value");
+    return {sub, [in, priv, options, excludeNull]() {
+                auto record = Load(*in);
+                xml::Document doc = xml::Document::create(QStringLiteral("ZAN"));
+                TPrintXMLOptions o = 0;
+                if (*priv)
+                    o |= prxIncludePrivateData;
+                if (*options)
+                    o |= prxIncludePerformanceFeatureOptions;
+                if (*excludeNull)
+                    o |= prxExcludeNullFields;
+                record->SaveToPrintXML(doc.root().appendChild("INPUT"), o);
+                WriteOut(doc.toBytes());
+                return kExitOk;
+            }};
+}
+
+} // namespace cli

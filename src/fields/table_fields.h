@@ -1,0 +1,54 @@
+#pragma once
+// Fields of the sail and inventory tables: views on a column of the table's
+// current row. Each creates its dataset column when it is made.
+
+#include "fields/modern_field.h"
+
+class TDataSet;
+class TDataColumn;
+
+class TTableField : public TModernField {
+public:
+    // Creates the column in `dataSet` (which must still be closed).
+    TTableField(TCustomZanRecord *record, const TFieldDef *def, TDataSet &dataSet);
+
+    TDataColumn &Field() const { return *FColumn; }
+    TDataSet &DataSet() const { return *FDataSet; }
+
+    bool IsNull() const override;
+    TFieldValue Value() const override;
+    TCustomZanRecord *OwnerRecord() const override { return FRecord; }
+    double GetAsMetric() const override;
+
+protected:
+    // flag fields: the description, and when that is empty the display text
+    QString BasePrintText() const override;
+    TDataSet *FDataSet;
+    TDataColumn *FColumn;
+};
+
+class TSailField : public TTableField {
+public:
+    using TTableField::TTableField;
+    // Outside editing, calculated columns ignore the write and the others put
+    // the table into edit mode; valid characters filter string values, and an
+    // emptied required string becomes "0".
+    void SetValue(const TFieldValue &value) override;
+};
+
+class TInvField : public TTableField {
+public:
+    using TTableField::TTableField;
+    // Puts the table into edit mode unless it is editing or the column is calculated.
+    void SetValue(const TFieldValue &value) override;
+    // The hint stored under "table.field", empty when none.
+    QString Hint() const override;
+};
+
+// The zero value of a type (empty text, 0, false), given to required columns
+// that a file leaves empty.
+TFieldValue ZeroValueOf(TZanFieldType type);
+
+// In display-only mode flag and boolean columns show the flag description and
+// "Yes"/"No" instead of the stored value.
+void SetDisplayOnlyText(TTableField &field, bool displayOnly);

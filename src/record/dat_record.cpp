@@ -1,0 +1,468 @@
+#include "record/dat_record.h"
+
+#include "core/errors.h"
+#include "core/numeric.h"
+#include "core/text_format.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cmath>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+bool NameIs(const xml::Node &n, const char *name) {
+    return n.name().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+// The dataset type names written into the print document.
+QString PrintTypeName(TZanFieldType t) {
+    switch (t) {
+    case TZanFieldType::ftString: return QStringLiteral("String");
+    case TZanFieldType::ftI4: return QStringLiteral("Integer");
+    case TZanFieldType::ftUI2: return QStringLiteral("Word");
+    case TZanFieldType::ftBoolean: return QStringLiteral("Boolean");
+    case TZanFieldType::ftR8: return QStringLiteral("Float");
+    case TZanFieldType::ftDate: return QStringLiteral("Date");
+    case TZanFieldType::ftDateTime: return QStringLiteral("DateTime");
+    case TZanFieldType::ftMemo: return QStringLiteral("Memo");
+    case TZanFieldType::ftGraphic: return QStringLiteral("Graphic");
+    case TZanFieldType::ftUI: return QStringLiteral("Byte");
+    case TZanFieldType::ftUnknown: break;
+    }
+    return QStringLiteral("Unknown");
+}
+
+double DayNumberOf(const QDateTime &dt) { return textformat::DateTimeToDayNumber(dt); }
+
+double ReadVersion(const xml::Node &input) {
+    const QString text = input.attribute("version").trimmed();
+    double v = 0;
+    if (text.isEmpty() || !textformat::ParseInvariantFloat(text, v) || !std::isfinite(v))
+        return 0;
+    return v;
+}
+
+} // namespace
+
+TZanDatRecord::TZanDatRecord(std::shared_ptr<const TFieldDefinitions> definitions)
+    : TCustomZanRecord(std::move(definitions)) {
+    FSails = std::make_unique<TSailInventory>(this);
+    FInventory = std::make_unique<TInventory>(this);
+    InitXmlDat();
+    BuildFromDefinitions();
+    PublishPrivateData = true;
+}
+
+TZanDatRecord::~TZanDatRecord() = default;
+
+void TZanDatRecord::BuildFromDefinitions() {
+    const TFieldDefinitions &defs = Definitions();
+    for (const auto &def : defs.Fields()) {
+        if (def->Row == 0)
+            continue;
+        const size_t row = def->Row;
+        if (DatRowSize.size() < row)
+            DatRowSize.resize(row, 0);
+        const int end = def->Column - 1 + def->Width;
+        if (end > DatRowSize[row - 1])
+            DatRowSize[row - 1] = static_cast<std::uint16_t>(std::max(end, 0));
+    }
+    for (const TSailTableDef &t : defs.Sails())
+        FSails->AddTable(t);
+    for (const TInvTableDef &t : defs.Inventory())
+        FInventory->AddTable(t);
+    FModerns.BuildFromDefinitions(defs, *this);
+    EnsureStrutDrives(defs);
+
+    auto ref = [this](const char *name) { return GetDatField(QString::fromLatin1(name)); };
+    Field_SailNo = ref("SailNo");
+    Field_CREW = ref("CREW");
+    Field_P = ref("P");
+    Field_E = ref("E");
+    Field_BAS = ref("BAS");
+    Field_J = ref("J");
+    Field_ISP = ref("ISP");
+    Field_TPS = ref("TPS");
+    Field_IG = ref("IG");
+    Field_SPL = ref("SPL");
+    Field_ArtSprit = ref("ArtSprit");
+    Field_SFJ = ref("SFJ");
+    Field_SPN = ref("SPN");
+    Field_AsymCLOnly = ref("AsymCLOnly");
+    Field_PY = ref("PY");
+    Field_EY = ref("EY");
+    Field_BASY = ref("BASY");
+    Field_IY = ref("IY");
+    Field_FileOff = ref("FileOff");
+    Field_Override = ref("Override");
+    Field_Propeller = ref("Propeller");
+    Field_RefNo = ref("RefNo");
+    Field_ECM = ref("ECM");
+    Field_Data_Source = ref("Data_Source");
+    Field_FSD = ref("FSD");
+    Field_FGO = ref("FGO");
+    Field_LBG = ref("LBG");
+    Field_FFM = ref("FFM");
+    Field_FAM = ref("FAM");
+    Field_YachtName = ref("YachtName");
+    Field_LOA = ref("LOA");
+    Field_IncTestType = ref("IncTestType");
+    Field_VCGDe = ref("VCGDe");
+    Field_PI = ref("PI");
+    Field_Class = ref("Class");
+    Field_Designer = ref("Designer");
+    AttachPrintRules();
+}
+
+void TZanDatRecord::AttachPrintRules() {
+    // OPF multipliers print as the reduction in percent; a value of 0 counts as 1.
+    const auto gaf = [](TCustomModernField &f, QString &text) {
+        double v = f.AsFloat();
+        if (v == 0)
+            v = 1;
+        text = textformat::FormatFloat(QStringLiteral("#0.0%"), (1 - v) * 100, QLocale());
+    };
+    const auto special = [](std::vector<std::pair<double, QString>> texts) {
+        return [texts = std::move(texts)](TCustomModernField &f, QString &text) {
+            if (f.IsNull())
+                return;
+            for (const auto &[value, label] : texts)
+                if (f.AsFloat() == value)
+                    text = label;
+        };
+    };
+    for (const char *name : {"GAF_FM", "GAF_FL"})
+        if (TZanDatField *f = FindDatField(QString::fromLatin1(name)))
+            f->OnGetPrintText = gaf;
+    if (TZanDatField *f = FindDatField(QStringLiteral("FSD")))
+        f->OnGetPrintText = special({{-3, QStringLiteral("Foil")}, {-2, QStringLiteral("No Foil")}});
+    for (const char *name : {"TL", "TLY"})
+        if (TZanDatField *f = FindDatField(QString::fromLatin1(name)))
+            f->OnGetPrintText = special({{-3, QStringLiteral("No Taper")}, {-2, QStringLiteral("Taper")}});
+    for (const char *name : {"SY_Winch_HY_LS", "SY_Winch_SH_LS"})
+        if (TZanDatField *f = FindDatField(QString::fromLatin1(name)))
+            f->OnGetPrintText = special({{-1, QStringLiteral("N/A")}});
+}
+
+// ------------------------------------------------------------------ names
+
+QString TZanDatRecord::DatName() const {
+    if (FDatFileName.isEmpty())
+        return FBIN;
+    return QFileInfo(FDatFileName).completeBaseName();
+}
+
+QString TZanDatRecord::Identity() const {
+    const QString name = DatFileName();
+    if (name.isEmpty())
+        return QString();
+    return QDir::cleanPath(QFileInfo(name).absoluteFilePath());
+}
+
+// ------------------------------------------------------------------ derived properties
+
+TCertType TZanDatRecord::CertType() const { return certtypes::FromCode(Field_Override->AsString()); }
+
+bool TZanDatRecord::HasMizzen() const {
+    return Field_PY->AsFloat() > 0 || FSails->HasMizzenSail();
+}
+
+bool TZanDatRecord::isFullyMeasured() const {
+    const TCertType t = CertType();
+    if (t == TCertType::crtSYCor)
+        return Field_Data_Source->AsString().trimmed().compare(QLatin1String("M"), Qt::CaseInsensitive) == 0;
+    return certtypes::IsMeasured(t);
+}
+
+bool TZanDatRecord::IsInclined() const {
+    if (Field_IncTestType->IsNull())
+        return false;
+    const auto v = Field_IncTestType->AsInteger();
+    return v == 0 || v == 6;
+}
+
+bool TZanDatRecord::HasLegacyMainsail() const {
+    double sum = 0;
+    for (const char *name : {"MGU", "MGM", "MGT", "MGL", "HB"})
+        if (const TZanDatField *f = FindDatField(QString::fromLatin1(name)))
+            sum += f->AsFloat();
+    return sum > 0;
+}
+
+// ------------------------------------------------------------------ life cycle
+
+void TZanDatRecord::InitXmlDat() { xmlDat = xml::Document::create(QStringLiteral("ZAN")); }
+
+void TZanDatRecord::Empty() {
+    for (int i = 0; i < FieldCount(); ++i) {
+        TZanDatField *f = DatFields(i);
+        if (!f->IsCalculated())
+            f->Clear();
+        const TFieldValue initial = f->InitialValue();
+        if (!initial.isNull())
+            f->SetValue(initial);
+    }
+    FSails->Empty();
+    FInventory->Empty(0);
+    OffsetFile.reset();
+}
+
+// ------------------------------------------------------------------ loading
+
+void TZanDatRecord::LoadDat(const QString &fileName) {
+    FDatFileName = fileName;
+    ControlID = QUuid();
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EFileError(QStringLiteral("Error loading data file \"%1\":\r%2").arg(fileName, f.errorString()));
+    const QByteArray content = f.readAll();
+    f.close();
+    try {
+        LoadDatFromBytes(content, fileName);
+    } catch (const ERavError &e) {
+        throw EFileError(QStringLiteral("Error loading data file \"%1\":\r%2").arg(fileName, e.Message()));
+    }
+    dxtDate = DayNumberOf(QFileInfo(fileName).lastModified());
+}
+
+void TZanDatRecord::LoadDatFromBytes(const QByteArray &content, const QString &sourceName) {
+    Empty();
+    OriginalContent = QString::fromUtf8(content);
+    xmlDat = xml::Document::parseText(content, sourceName);
+    const xml::Node input = xmlDat.root().firstChildElement("INPUT");
+    if (input.isNull())
+        throw EFileError(QStringLiteral("\"%1\" holds no INPUT element").arg(sourceName));
+    LoadFromXML(input);
+}
+
+void TZanDatRecord::ReadFields(const xml::Node &input) {
+    for (xml::Node child : xml::Children(input)) {
+        if (NameIs(child, "FIELD")) {
+            TZanDatField *f = FindDatField(child.attribute("fieldname"));
+            if (!f || f->IsCalculated())
+                continue;
+            try {
+                f->LoadFromXML(child);
+            } catch (const EFieldError &e) {
+                throw EFileError(
+                    QStringLiteral("Field \"%1\", line %2: %3").arg(f->FieldName()).arg(child.line()).arg(e.Message()));
+            }
+        } else if (NameIs(child, "SAILS")) {
+            FSails->LoadFromXML(child);
+        } else if (NameIs(child, "INVENTORY")) {
+            FInventory->LoadFromXML(child);
+        }
+    }
+}
+
+void TZanDatRecord::LoadFromXML(const xml::Node &input) {
+    Version = ReadVersion(input);
+    // Files of older data versions are brought up to date by the migration
+    // transforms before they are read (see the migration module).
+    ReadFields(input);
+    JClass.LoadFromXML(input);
+    PerformanceFeatures.LoadFromXML(input);
+
+    if (TZanDatField *spr = FindDatField(QStringLiteral("SPR")); spr && spr->IsNull() && Version < 2024)
+        spr->SetAsInteger(0);
+    // Dates before 1900 are placeholders of old programs.
+    const double day1900 = textformat::DateToDayNumber(QDate(1900, 1, 1));
+    for (int i = 0; i < FieldCount(); ++i) {
+        TZanDatField *f = DatFields(i);
+        const TZanFieldType t = f->FieldType();
+        if ((t == TZanFieldType::ftDate || t == TZanFieldType::ftDateTime) && !f->IsNull() &&
+            f->AsDateTime() < day1900)
+            f->Clear();
+    }
+    RecalculateDerived();
+}
+
+// ------------------------------------------------------------------ saving
+
+void TZanDatRecord::SaveToXML(xml::Node root) {
+    RecalculateDerived();
+    if (root.isNull())
+        root = xmlDat.root();
+    xml::Node input = root.firstChildElement("INPUT");
+    if (input.isNull())
+        input = root.appendChild("INPUT");
+    while (xml::Node c = input.firstChildElement())
+        c.remove();
+    Version = CurrentDataVersion();
+    input.setAttribute("version", textformat::FloatToInvariant(Version));
+    for (int i = 0; i < FieldCount(); ++i)
+        DatFields(i)->SaveToXML(input.appendChild("FIELD"));
+    FSails->SaveToXML(input.appendChild("SAILS"));
+    FInventory->SaveToXML(input.appendChild("INVENTORY"));
+    JClass.SaveToXML(input);
+    PerformanceFeatures.SaveToXML(input);
+}
+
+QString TZanDatRecord::BackupFileName(const QString &fileName) {
+    const QFileInfo info(fileName);
+    const QString base = info.suffix().isEmpty() ? info.filePath()
+                                                 : info.filePath().left(info.filePath().size() - info.suffix().size() - 1);
+    QString name;
+    for (int i = 1; i <= 999; ++i) {
+        name = base + QString::asprintf(".dbk%3.3d", i);
+        if (!QFileInfo::exists(name))
+            return name;
+    }
+    return name;
+}
+
+void TZanDatRecord::SaveDat(const QString &fileName, bool preserveFileDate, bool doBackup) {
+    SaveToXML();
+    const QFileInfo target(fileName);
+    const bool existed = target.exists();
+    const QDateTime remembered = existed ? target.lastModified() : QDateTime::currentDateTime();
+    const QByteArray bytes = xmlDat.toBytes();
+
+    // Write the new text beside the target first: the old file is touched only
+    // once the new one is safely on disk.
+    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    if (!temp.open())
+        throw EFileError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, temp.errorString()));
+    if (temp.write(bytes) != bytes.size() || !temp.flush())
+        throw EFileError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, temp.errorString()));
+    temp.close();
+
+    if (doBackup && existed) {
+        const QString backup = BackupFileName(fileName);
+        if (std::rename(QFile::encodeName(fileName).constData(), QFile::encodeName(backup).constData()) != 0)
+            throw EFileError(QStringLiteral("Could not rename the original file to keep it as backup.\r"
+                                            "The error message is: %1")
+                                 .arg(QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(fileName).constData()) != 0)
+        throw EFileError(QStringLiteral("Cannot write \"%1\": %2")
+                             .arg(fileName, QString::fromLocal8Bit(std::strerror(errno))));
+    temp.setAutoRemove(false);
+    QFile written(fileName);
+    written.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                           QFileDevice::ReadOther);
+    if (preserveFileDate && written.open(QIODevice::ReadWrite)) {
+        written.setFileTime(remembered, QFileDevice::FileModificationTime);
+        written.close();
+    }
+    FDatFileName = fileName;
+    dxtDate = DayNumberOf(QFileInfo(fileName).lastModified());
+}
+
+void TZanDatRecord::ClearOutput() {
+    Field_RefNo->Clear();
+    if (xml::Node out = OutputNode())
+        out.remove();
+}
+
+xml::Node TZanDatRecord::OutputNode() const { return xmlDat.root().firstChildElement("OUTPUT"); }
+
+// ------------------------------------------------------------------ print document
+
+void TZanDatRecord::SaveToPrintXML(xml::Node node, TPrintXMLOptions options) {
+    const bool previousPublish = PublishPrivateData;
+    PublishPrivateData = (options & prxIncludePrivateData) != 0;
+    BeginPrint();
+    struct Restore {
+        TZanDatRecord *r;
+        bool publish;
+        ~Restore() {
+            r->EndPrint();
+            r->PublishPrivateData = publish;
+        }
+    } restore{this, previousPublish};
+
+    const bool excludeNull = (options & prxExcludeNullFields) != 0;
+    node.setAttribute("onedesign", IsOneDesign() ? QStringLiteral("1") : QStringLiteral("0"));
+    node.setAttribute("version", textformat::FloatToInvariant(Version));
+
+    PerformanceFeatures.PerformanceFeaturesToLegacy(*this, 0);
+    PerformanceFeatures.SaveToPrintXML(node, (options & prxIncludePerformanceFeatureOptions) != 0, excludeNull);
+
+    for (int i = 0; i < FieldCount(); ++i) {
+        TZanDatField *f = DatFields(i);
+        if (excludeNull && f->IsNull())
+            continue;
+        xml::Node e = node.appendChild("FIELD");
+        e.setAttribute("fieldname", f->FieldName());
+        const TFieldAlignment align = f->PrintAlignment();
+        e.setAttribute("align", align == TFieldAlignment::taRightJustify ? QStringLiteral("1")
+                                : align == TFieldAlignment::taCenter   ? QStringLiteral("2")
+                                                                       : QStringLiteral("0"));
+        e.setAttribute("fieldtype", PrintTypeName(f->FieldType()));
+        const QString format = f->DisplayFormat();
+        if (!format.isEmpty())
+            e.setAttribute("displayformat", format);
+        if (!f->IsPrivateData() || PublishPrivateData) {
+            const QString value = f->ToString();
+            if (!value.isEmpty())
+                e.setAttribute("value", value);
+            e.setText(f->PrintText());
+        }
+        e.setAttribute("displaylabel", f->DisplayLabel());
+        e.setAttribute("entity", f->Def().EntityText.isEmpty() ? QString() : units::EntityName(f->Def().Entity));
+        e.setAttribute("localize", f->Def().Localize ? QStringLiteral("true") : QString());
+    }
+    FInventory->SaveToXML(node.appendChild("INVENTORY"));
+    FSails->SaveToXML(node.appendChild("SAILS"));
+}
+
+// ------------------------------------------------------------------ derived values
+
+void TZanDatRecord::RecalculateDerived() { MakeDeductibleFields(); }
+
+void TZanDatRecord::MI_CG(TInventoryKind kind, TCenterOfGravity &cg) const { FInventory->AddToCG(kind, cg); }
+
+void TZanDatRecord::MakeDeductibleFields(TInventoryKinds kinds) {
+    if (kinds == 0)
+        kinds = InventoryKindSet(TInventoryKind::mi_Solid) | InventoryKindSet(TInventoryKind::mi_Tank);
+    TCenterOfGravity cg;
+    for (int k = 0; k <= static_cast<int>(TInventoryKind::miWTF); ++k)
+        if (kinds & InventoryKindSet(static_cast<TInventoryKind>(k)))
+            MI_CG(static_cast<TInventoryKind>(k), cg);
+    TZanDatField *w = FindDatField(QStringLiteral("InvDeducWeight"));
+    TZanDatField *l = FindDatField(QStringLiteral("InvDeducLCG"));
+    TZanDatField *v = FindDatField(QStringLiteral("InvDeducVCG"));
+    if (!w || !l || !v)
+        return;
+    w->SetAsFloat(cg.sumW);
+    if (cg.sumW != 0) {
+        l->SetAsFloat(cg.LCG());
+        v->SetAsFloat(cg.VCG());
+    } else {
+        const double lcg = cg.LCG(), vcg = cg.VCG();
+        if (lcg != 0)
+            l->SetAsFloat(lcg);
+        else
+            l->Clear();
+        if (vcg != 0)
+            v->SetAsFloat(vcg);
+        else
+            v->Clear();
+    }
+}
+
+bool TZanDatRecord::HasBallast() const {
+    const TZanDatField *cant = FindDatField(QStringLiteral("CANT"));
+    const TZanDatField *list = FindDatField(QStringLiteral("LIST"));
+    if ((cant && cant->AsFloat() > 0) || (list && list->AsFloat() > 0))
+        return true;
+    return FInventory->MovableBallastWeight() > 0;
+}
+
+void TZanDatRecord::DisableInventoryControls() {
+    FSails->DisableControls();
+    FInventory->DisableControls();
+}
+
+void TZanDatRecord::EnableInventoryControls() {
+    FSails->EnableControls();
+    FInventory->EnableControls();
+}

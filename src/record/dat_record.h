@@ -1,0 +1,133 @@
+#pragma once
+// The measurement data of one yacht: the scalar fields, the sail inventory, the
+// measurement inventory, the option groups, the J-class matrices and the
+// performance-feature selection; read from and written to the `.dxt` data file
+// and written as the print document of the reports.
+
+#include "fields/custom_zan_record.h"
+#include "fields/zan_dat_field.h"
+#include "record/cert_types.h"
+#include "record/inventory.h"
+#include "record/jclass_matrices.h"
+#include "record/option_groups.h"
+#include "record/performance_features.h"
+#include "record/sail_inventory.h"
+#include "xml/xml_document.h"
+
+#include <QByteArray>
+#include <QUuid>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TOffsetFile;
+
+enum TPrintXMLOption : unsigned {
+    prxIncludePrivateData = 1,
+    prxIncludePerformanceFeatureOptions = 2,
+    prxExcludeNullFields = 4,
+};
+using TPrintXMLOptions = unsigned;
+
+class TZanDatRecord : public TCustomZanRecord {
+public:
+    explicit TZanDatRecord(std::shared_ptr<const TFieldDefinitions> definitions = TFieldDefinitions::Current());
+    ~TZanDatRecord() override;
+
+    // Per legacy line (index = row - 1) the largest end column of its fields.
+    std::vector<std::uint16_t> DatRowSize;
+    QString DatCountryId;
+    double dxtDate = 0;     // day number: file modification time, or the import time
+    QUuid ControlID;
+    double Version = 0;     // data version of the loaded file; the current one after a save
+    QString OriginalContent;
+    xml::Document xmlDat;
+    std::shared_ptr<TOffsetFile> OffsetFile;   // never filled by this program
+    TJClassCustomData JClass;
+    TPerformanceFeatures PerformanceFeatures;
+    std::function<void(TZanDatRecord &, double before, double after)> OnSPLChanged2021;
+
+    TSailInventory &Sails() { return *FSails; }
+    const TSailInventory &Sails() const { return *FSails; }
+    TInventory &Inventory() { return *FInventory; }
+    const TInventory &Inventory() const { return *FInventory; }
+    TModerns &Moderns() { return FModerns; }
+    const TModerns &Moderns() const { return FModerns; }
+
+    // Cached field references.
+    TZanDatField *Field_SailNo, *Field_CREW, *Field_P, *Field_E, *Field_BAS, *Field_J, *Field_ISP, *Field_TPS,
+        *Field_IG, *Field_SPL, *Field_ArtSprit, *Field_SFJ, *Field_SPN, *Field_AsymCLOnly, *Field_PY, *Field_EY,
+        *Field_BASY, *Field_IY, *Field_FileOff, *Field_Override, *Field_Propeller, *Field_RefNo, *Field_ECM,
+        *Field_Data_Source, *Field_FSD, *Field_FGO, *Field_LBG, *Field_FFM, *Field_FAM;
+    TZanDatField *Field_YachtName, *Field_LOA, *Field_IncTestType, *Field_VCGDe, *Field_PI, *Field_Class,
+        *Field_Designer;
+
+    // Names ----------------------------------------------------------------------
+    // The `.dxt` path; BIN when the record has none.
+    QString DatFileName() const { return FDatFileName.isEmpty() ? FBIN : FDatFileName; }
+    const QString &RawDatFileName() const { return FDatFileName; }
+    void SetDatFileName(const QString &fileName) { FDatFileName = fileName; }
+    QString BIN() const { return FBIN.isEmpty() ? DatName() : FBIN; }
+    void SetBIN(const QString &bin) { FBIN = bin; }
+    // The file name without folder and extension; BIN for a record without file.
+    QString DatName() const;
+    // The absolute, clean path of the data file (finds open windows of the record).
+    QString Identity() const;
+
+    // Derived properties -------------------------------------------------------------
+    TCertType CertType() const;
+    TCertFamily Family() const { return certtypes::Family(CertType()); }
+    bool HasMizzen() const;
+    bool isFullyMeasured() const;
+    bool IsInclined() const;
+    bool HasLegacyMainsail() const;
+
+    // Life cycle -----------------------------------------------------------------------
+    void InitXmlDat();
+    // Every field to its initial value, every table emptied.
+    void Empty();
+
+    // Data file ------------------------------------------------------------------------
+    // Loads a `.dxt` file; errors name the file ("Error loading data file ...").
+    void LoadDat(const QString &fileName);
+    // Loads the text of a data file; `sourceName` names it in messages.
+    void LoadDatFromBytes(const QByteArray &content, const QString &sourceName);
+    void LoadFromXML(const xml::Node &input);
+    // Writes into `root` (the record's own document when null).
+    void SaveToXML(xml::Node root = xml::Node());
+    // Saves with a numbered backup of the existing file (".dbk001" ...).
+    void SaveDat(const QString &fileName, bool preserveFileDate = false, bool doBackup = true);
+    // The name the backup of `fileName` takes: the first free ".dbk%3.3d", or ".dbk999".
+    static QString BackupFileName(const QString &fileName);
+
+    void ClearOutput();
+    xml::Node OutputNode() const;
+
+    // The print document of the reports, written into `node`.
+    void SaveToPrintXML(xml::Node node, TPrintXMLOptions options);
+
+    // Derived fields, recomputed after loads and before saves.
+    void RecalculateDerived();
+    // InvDeducWeight/LCG/VCG from the inventory tables of `kinds` (empty: solid items and tanks).
+    void MakeDeductibleFields(TInventoryKinds kinds = 0);
+    // Centre-of-gravity sums of one inventory kind.
+    void MI_CG(TInventoryKind kind, TCenterOfGravity &cg) const;
+    bool HasBallast() const;
+
+    void DisableInventoryControls();
+    void EnableInventoryControls();
+
+    // The data version this program writes (the definitions' version).
+    double CurrentDataVersion() const { return Definitions().Version; }
+
+private:
+    void BuildFromDefinitions();
+    void AttachPrintRules();
+    void ReadFields(const xml::Node &input);
+
+    QString FDatFileName;
+    QString FBIN;
+    std::unique_ptr<TSailInventory> FSails;
+    std::unique_ptr<TInventory> FInventory;
+    TModerns FModerns;
+};

@@ -1,0 +1,499 @@
+#include "record/sail_inventory.h"
+
+#include "core/errors.h"
+#include "core/numeric.h"
+#include "record/dat_record.h"
+
+#include <cmath>
+
+namespace {
+
+// A number read from any row of a table without moving its current row.
+double CellNumber(const TDataSet &ds, int row, const QString &column) {
+    const TDataColumn *c = ds.FindField(column);
+    if (!c)
+        return 0;
+    return ds.CellValue(row, c->Index()).toNumber();
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ TSailRecord
+
+TSailRecord::TSailRecord(TSailInventory *owner, const TSailTableDef &def)
+    : Owner(owner), FieldOrder(def.FieldOrder), SailName(def.SailName), DataSet(QStringLiteral("Cld") + def.SailCode),
+      SailKind(sailkinds::FromCode(def.SailCode)), LimitVPP(def.LimitVPP) {
+    TZanDatRecord *record = owner ? owner->Owner : nullptr;
+    for (const TFieldDef *f : def.Fields)
+        FFields.push_back(std::make_unique<TSailField>(record, f, DataSet));
+    DataSet.SetAutoCalcFields(true);
+    DataSet.OnCalcFields = [this](TDataSet &) { CalcRow(); };
+    DataSet.OnNewRecord = [this](TDataSet &) { NewRow(); };
+    DataSet.CreateDataSet();
+}
+
+TSailRecord::~TSailRecord() = default;
+
+TZanDatRecord *TSailRecord::DatRecord() const { return Owner ? Owner->Owner : nullptr; }
+
+TSailField *TSailRecord::FindSailField(const QString &name) const {
+    for (const auto &f : FFields)
+        if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+            return f.get();
+    return nullptr;
+}
+
+TSailField &TSailRecord::SailField(const QString &name) const {
+    TSailField *f = FindSailField(name);
+    if (!f)
+        throw ERavError(QStringLiteral("sail field \"%1\" is unknown").arg(name));
+    return *f;
+}
+
+double TSailRecord::Value(const char *name) const {
+    const TSailField *f = FindSailField(QString::fromLatin1(name));
+    return f ? f->AsFloat() : 0.0;
+}
+
+sailcalc::TRigValues TSailRecord::RigValues() const {
+    sailcalc::TRigValues rig;
+    const TZanDatRecord *r = DatRecord();
+    if (!r)
+        return rig;
+    const auto v = [r](const char *name) {
+        const TZanDatField *f = r->FindDatField(QString::fromLatin1(name));
+        return f ? f->AsFloat() : 0.0;
+    };
+    rig.P = v("P");
+    rig.E = v("E");
+    rig.BAS = v("BAS");
+    rig.J = v("J");
+    rig.SFJ = v("SFJ");
+    rig.IG = v("IG");
+    rig.JZ = r->Family() == TCertFamily::famMu ? v("JZ") : 0;
+    rig.ISP = v("ISP");
+    rig.SPL = v("SPL");
+    rig.TPS = v("TPS");
+    rig.GO = v("GO");
+    rig.MW = v("MW");
+    return rig;
+}
+
+sailcalc::TSpinnaker TSailRecord::Spinnaker(const char *girth, const char *foot) const {
+    return sailcalc::TSpinnaker{Value("SLU"), Value("SLE"), Value(girth), Value(foot)};
+}
+
+double TSailRecord::AreaOrThrow() const {
+    using namespace sailcalc;
+    switch (SailKind) {
+    case TSailKind::skMain: {
+        const TRigValues rig = RigValues();
+        return MainsailArea(rig.P, rig.E, {Value("MGU"), Value("MGM"), Value("MGT"), Value("MGL"), Value("HB")});
+    }
+    case TSailKind::skMizzen: {
+        const TZanDatRecord *r = DatRecord();
+        const double py = r ? r->Field_PY->AsFloat() : 0, ey = r ? r->Field_EY->AsFloat() : 0;
+        return MainsailArea(py, ey, {Value("MGUY"), Value("MGMY"), Value("MGTY"), Value("MGLY"), Value("HBY")});
+    }
+    case TSailKind::skJib: {
+        TRigValues rig = RigValues();
+        const int ftid = static_cast<int>(Value("FTId"));
+        const TZanDatRecord *r = DatRecord();
+        if (ftid != 0 && r) {
+            // a headsail set on another foretriangle takes its dimensions
+            if (const TInvRecord *mhft = r->Inventory().InvByKind(TInventoryKind::miMhFt)) {
+                for (int row = 0; row < mhft->DataSet.ViewCount(); ++row) {
+                    if (static_cast<int>(CellNumber(mhft->DataSet, row, QStringLiteral("FTId"))) != ftid)
+                        continue;
+                    rig.J = CellNumber(mhft->DataSet, row, QStringLiteral("J"));
+                    rig.IG = CellNumber(mhft->DataSet, row, QStringLiteral("I"));
+                    const TCertFamily fam = r->Family();
+                    const bool ownJZ = !(fam == TCertFamily::famZAN || fam == TCertFamily::famDH ||
+                                         fam == TCertFamily::famNS || fam == TCertFamily::famLight);
+                    rig.JZ = ownJZ ? CellNumber(mhft->DataSet, row, QStringLiteral("JZ")) : 0;
+                    break;
+                }
+            }
+        }
+        const bool flying = sailkinds::IsFlying(static_cast<int>(Value("Flying")));
+        const THeadsail h{Value("LPG"), Value("JIBLUFF"), Value("JGL"), Value("JGM"),
+                          Value("JGU"), Value("JGT"), Value("JH")};
+        return HeadsailArea(h, HeadsailLuffDefault(flying, rig));
+    }
+    case TSailKind::skSym: return SymArea(SymWithDefaults(Spinnaker("SMG", "SF"), RigValues()));
+    case TSailKind::skAsym: return AsymArea(AsymWithDefaults(Spinnaker("AMG", "ASF"), RigValues()));
+    case TSailKind::skQuad: {
+        const TZanDatRecord *r = DatRecord();
+        const int mast = static_cast<int>(Value("MastId"));
+        const double h = !r ? 0 : mast == 1 ? r->Field_PY->AsFloat() : r->Field_P->AsFloat();
+        return QuadArea(h, Value("QLE"), Value("QHL"), Value("QFL"), Value("QCD"), Value("QLM"));
+    }
+    case TSailKind::skMizss: return MizssArea(Value("YSD"), Value("YSMG"), Value("YSF"));
+    case TSailKind::skUnknown: break;
+    }
+    return 0;
+}
+
+double TSailRecord::Area() const {
+    try {
+        const double a = AreaOrThrow();
+        return std::isfinite(a) ? a : 0;
+    } catch (const std::exception &) {
+        return 0;
+    }
+}
+
+void TSailRecord::CalcRow() {
+    const auto set = [this](const char *name, const TFieldValue &v) {
+        if (TSailField *f = FindSailField(QString::fromLatin1(name)))
+            f->Field().SetValue(v);
+    };
+    const double area = Area();
+    set("SailArea", area > 0 ? TFieldValue::Real(area) : TFieldValue());
+    const TZanDatRecord *r = DatRecord();
+    switch (SailKind) {
+    case TSailKind::skJib: {
+        const double j = r ? r->Field_J->AsFloat() : 0;
+        if (j > 0) {
+            const TSailField *overlap = FindSailField(QStringLiteral("Overlap"));
+            const int scale = overlap ? overlap->Scale() : 0;
+            set("Overlap", TFieldValue::Real(numeric::RoundHalfToEven(Value("LPG") / j * 100, scale)));
+        }
+        break;
+    }
+    case TSailKind::skSym:
+        set("SL", TFieldValue::Real(numeric::DecimalCeiling(2, (Value("SLU") + Value("SLE")) / 2)));
+        break;
+    case TSailKind::skAsym: {
+        const sailcalc::TSpinnaker s = sailcalc::AsymWithDefaults(Spinnaker("AMG", "ASF"), RigValues());
+        set("ASL", TFieldValue::Real(sailcalc::SpinnakerMeanLuff(s)));
+        set("ASKind", TFieldValue::Text(sailcalc::AsymKindText(s.MG, s.F)));
+        break;
+    }
+    default: break;
+    }
+}
+
+void TSailRecord::NewRow() {
+    for (const auto &f : FFields) {
+        if (f->IsCalculated())
+            continue;
+        const TFieldValue initial = f->InitialValue();
+        if (!initial.isNull())
+            f->Field().SetValue(initial);
+    }
+    if (OnNewRecord)
+        OnNewRecord(*this);
+}
+
+bool TSailRecord::HasActiveSail() const {
+    const TDataColumn *active = DataSet.FindField(QStringLiteral("Active"));
+    if (!active)
+        return false;
+    for (int row = 0; row < DataSet.ViewCount(); ++row)
+        if (DataSet.CellValue(row, active->Index()).toNumber() != 0)
+            return true;
+    return false;
+}
+
+int TSailRecord::ActiveCount() const {
+    if (DataSet.State() != TDataSetState::Browse)
+        return 0;
+    const TDataColumn *active = DataSet.FindField(QStringLiteral("Active"));
+    int n = 0;
+    for (int row = 0; active && row < DataSet.ViewCount(); ++row)
+        n += DataSet.CellValue(row, active->Index()).toNumber() != 0;
+    return n;
+}
+
+bool TSailRecord::HasAsymKind(TAsymKinds kinds) const {
+    if (SailKind != TSailKind::skAsym)
+        return false;
+    const sailcalc::TRigValues rig = RigValues();
+    for (int row = 0; row < DataSet.ViewCount(); ++row) {
+        if (CellNumber(DataSet, row, QStringLiteral("Active")) == 0)
+            continue;
+        const sailcalc::TSpinnaker s = sailcalc::AsymWithDefaults(
+            {CellNumber(DataSet, row, QStringLiteral("SLU")), CellNumber(DataSet, row, QStringLiteral("SLE")),
+             CellNumber(DataSet, row, QStringLiteral("AMG")), CellNumber(DataSet, row, QStringLiteral("ASF"))},
+            rig);
+        if (kinds & AsymKindSet(sailcalc::AsymKind(s.MG, s.F)))
+            return true;
+    }
+    return false;
+}
+
+void TSailRecord::AddAutoSail() {
+    if (DataSet.IsEmpty()) {
+        DataSet.Append();
+        SailField(QStringLiteral("SailId")).SetAsString(QStringLiteral("ZAN"));
+        SailField(QStringLiteral("Active")).SetAsBoolean(true);
+        if (TSailField *c = FindSailField(QStringLiteral("Comment")))
+            c->SetAsString(QStringLiteral("* Auto Added *"));
+        DataSet.Post();
+    } else if (!HasActiveSail()) {
+        DataSet.First();
+        SetActive(true);
+    }
+}
+
+void TSailRecord::DeActivateAll() {
+    DataSet.ForEachRow([this]() {
+        if (Active())
+            SetActive(false);
+    });
+}
+
+bool TSailRecord::Active() const {
+    const TSailField *f = FindSailField(QStringLiteral("Active"));
+    return f && f->AsBoolean();
+}
+
+void TSailRecord::SetActive(bool active) {
+    SailField(QStringLiteral("Active")).SetAsBoolean(active);
+    DataSet.Post();
+}
+
+void TSailRecord::ReadFromStrings(const QStringList &values) {
+    DataSet.Append();
+    try {
+        for (int i = 0; i < FieldOrder.size(); ++i) {
+            if (i + 1 >= values.size())
+                break;
+            const QString &name = FieldOrder[i];
+            if (SailKind == TSailKind::skSym && name.compare(QLatin1String("SL"), Qt::CaseInsensitive) == 0) {
+                SailField(QStringLiteral("SLU")).SetAsSaveString(values[i + 1]);
+                SailField(QStringLiteral("SLE")).SetAsSaveString(values[i + 1]);
+                continue;
+            }
+            if (TSailField *f = FindSailField(name); f && !f->IsCalculated())
+                f->SetAsSaveString(values[i + 1]);
+        }
+        if (TSailField *y14 = FindSailField(QStringLiteral("Y14")))
+            y14->Clear();
+        for (const auto &f : FFields)
+            if (f->Required() && !f->IsCalculated() && f->IsNull())
+                f->Field().SetValue(ZeroValueOf(f->FieldType()));
+        DataSet.Post();
+    } catch (...) {
+        DataSet.Cancel();
+        throw;
+    }
+}
+
+void TSailRecord::SaveToXML(xml::Node sail) const {
+    const TZanDatRecord *record = DatRecord();
+    const bool printing = record && record->Printing();
+    auto &ds = const_cast<TDataSet &>(DataSet);
+    ds.ForEachRow([&]() {
+        xml::Node row = sail.appendChild("RECORD");
+        if (printing && SailKind == TSailKind::skJib) {
+            const double girths = Value("JH") + Value("JGT") + Value("JGU") + Value("JGM") + Value("JGL");
+            row.setAttribute("fullm", girths > 0 ? QStringLiteral("1") : QStringLiteral("0"));
+        }
+        for (const auto &f : FFields) {
+            xml::Node e = row.appendChild("FIELD");
+            f->SaveToXML(e);
+            if (printing) {
+                e.setText(f->PrintText());
+                e.setAttribute("fieldtype", fielddefs::FieldTypeName(f->FieldType()));
+                e.setAttribute("entity", f->Def().EntityText.isEmpty() ? QString() : units::EntityName(f->Def().Entity));
+                e.setAttribute("displaylabel", f->DisplayLabel());
+            }
+        }
+    });
+}
+
+void TSailRecord::Empty() {
+    const bool readOnly = DataSet.ReadOnly();
+    DataSet.SetReadOnly(false);
+    if (DataSet.State() == TDataSetState::Edit || DataSet.State() == TDataSetState::Insert)
+        DataSet.Cancel();
+    DataSet.EmptyDataSet();
+    DataSet.SetReadOnly(readOnly);
+}
+
+void TSailRecord::LoadFromXML(const xml::Node &sail) {
+    const QString code = sail.attribute("SailCode");
+    if (code != SailCode())
+        throw EFileError(QStringLiteral("Error: trying to load \"%1\" from \"%2\"").arg(code, SailCode()));
+    const TZanDatRecord *record = DatRecord();
+    const bool oldSymLuff = SailKind == TSailKind::skSym && record && record->Version < 2016.2;
+
+    const bool log = DataSet.LogChanges();
+    const bool autoCalc = DataSet.AutoCalcFields();
+    auto onNew = std::move(DataSet.OnNewRecord);
+    DataSet.OnNewRecord = nullptr;
+    DataSet.SetLogChanges(false);
+    DataSet.SetAutoCalcFields(false);
+    DataSet.DisableControls();
+    struct Restore {
+        TDataSet &ds;
+        bool log, autoCalc;
+        TDataSet::TNotifyEvent onNew;
+        ~Restore() {
+            ds.SetLogChanges(log);
+            ds.SetAutoCalcFields(autoCalc);
+            ds.OnNewRecord = std::move(onNew);
+            ds.RefreshCalcFields();
+            ds.EnableControls();
+        }
+    } restore{DataSet, log, autoCalc, std::move(onNew)};
+
+    Empty();
+    for (xml::Node rec : xml::Children(sail)) {
+        if (rec.name().compare(QLatin1String("RECORD"), Qt::CaseInsensitive) != 0)
+            continue;
+        DataSet.Append();
+        try {
+            for (xml::Node fe : xml::Children(rec)) {
+                if (fe.name().compare(QLatin1String("FIELD"), Qt::CaseInsensitive) != 0)
+                    continue;
+                QString name = fe.attribute("fieldname");
+                if (name.compare(QLatin1String("SMW"), Qt::CaseInsensitive) == 0)
+                    name = QStringLiteral("SMG");
+                QList<TSailField *> targets;
+                if (oldSymLuff && name.compare(QLatin1String("SL"), Qt::CaseInsensitive) == 0)
+                    targets = {&SailField(QStringLiteral("SLU")), &SailField(QStringLiteral("SLE"))};
+                else if (TSailField *f = FindSailField(name); f && !f->IsCalculated())
+                    targets = {f};
+                for (TSailField *f : targets) {
+                    try {
+                        f->SetFileText(fe.attribute("value"));
+                    } catch (const ERavError &e) {
+                        throw EFileError(QStringLiteral("%1, field \"%2\", line %3: %4")
+                                             .arg(SailCode(), f->FieldName())
+                                             .arg(fe.line())
+                                             .arg(e.Message()));
+                    }
+                    // negative and unreadable measurements count as not measured
+                    if (f->FieldType() == TZanFieldType::ftR8 &&
+                        (f->AsFloat() < 0 || fe.attribute("value").trimmed().compare(QLatin1String("NAN"),
+                                                                                     Qt::CaseInsensitive) == 0))
+                        f->SetAsFloat(0);
+                }
+            }
+            for (const auto &f : FFields)
+                if (f->Required() && !f->IsCalculated() && f->IsNull())
+                    f->Field().SetValue(ZeroValueOf(f->FieldType()));
+            DataSet.Post();
+        } catch (...) {
+            DataSet.Cancel();
+            throw;
+        }
+    }
+    DataSet.First();
+}
+
+void TSailRecord::SetDisplayOnly(bool displayOnly) {
+    for (const auto &f : FFields)
+        SetDisplayOnlyText(*f, displayOnly);
+}
+
+// ------------------------------------------------------------------ TSailInventory
+
+TSailRecord &TSailInventory::AddTable(const TSailTableDef &def) {
+    FTables.push_back(std::make_unique<TSailRecord>(this, def));
+    return *FTables.back();
+}
+
+TSailRecord *TSailInventory::Sail(TSailKind kind) const {
+    for (const auto &t : FTables)
+        if (t->SailKind == kind)
+            return t.get();
+    return nullptr;
+}
+
+void TSailInventory::Empty() {
+    for (const auto &t : FTables)
+        t->Empty();
+}
+
+void TSailInventory::CancelUpdates() {
+    for (const auto &t : FTables) {
+        if (t->DataSet.State() == TDataSetState::Edit || t->DataSet.State() == TDataSetState::Insert)
+            t->DataSet.Cancel();
+        t->DataSet.CancelUpdates();
+    }
+}
+
+bool TSailInventory::Modified() const {
+    for (const auto &t : FTables) {
+        const TDataSetState s = t->DataSet.State();
+        if (t->DataSet.ChangeCount() > 0 || s == TDataSetState::Edit || s == TDataSetState::Insert)
+            return true;
+    }
+    return false;
+}
+
+void TSailInventory::SetDisplayOnly(bool displayOnly) {
+    FDisplayOnly = displayOnly;
+    for (const auto &t : FTables)
+        t->SetDisplayOnly(displayOnly);
+}
+
+void TSailInventory::SetReadOnly(bool readOnly) {
+    for (const auto &t : FTables)
+        t->DataSet.SetReadOnly(readOnly);
+}
+
+void TSailInventory::SaveToXML(xml::Node sails) const {
+    for (const auto &t : FTables) {
+        xml::Node s = sails.appendChild("SAIL");
+        s.setAttribute("SailCode", t->SailCode());
+        t->SaveToXML(s);
+    }
+    const_cast<TSailInventory *>(this)->SetReadOnly(Owner && Owner->IsOneDesign());
+}
+
+void TSailInventory::LoadFromXML(const xml::Node &sails) {
+    SetReadOnly(false);
+    for (xml::Node s : xml::Children(sails)) {
+        if (s.name().compare(QLatin1String("SAIL"), Qt::CaseInsensitive) != 0)
+            continue;
+        const QString code = s.attribute("SailCode");
+        for (const auto &t : FTables) {
+            if (t->SailCode() == code) {
+                t->LoadFromXML(s);
+                break;
+            }
+        }
+    }
+    SetReadOnly(Owner && Owner->IsOneDesign());
+}
+
+void TSailInventory::LoadFromStrings(const QStringList &lines) {
+    for (const QString &line : lines) {
+        if (line.trimmed().isEmpty())
+            continue;
+        const QStringList values = SplitLegacyValues(line);
+        if (values.isEmpty())
+            continue;
+        const TSailKind kind = sailkinds::FromCode(values.first().trimmed());
+        if (TSailRecord *t = Sail(kind))
+            t->ReadFromStrings(values);
+    }
+}
+
+bool TSailInventory::HasMizzenSail() const {
+    for (TSailKind kind : {TSailKind::skMizzen, TSailKind::skMizss})
+        if (const TSailRecord *t = Sail(kind); t && t->HasActiveSail())
+            return true;
+    if (const TSailRecord *quad = Sail(TSailKind::skQuad)) {
+        for (int row = 0; row < quad->DataSet.ViewCount(); ++row)
+            if (CellNumber(quad->DataSet, row, QStringLiteral("MastId")) == 1 &&
+                CellNumber(quad->DataSet, row, QStringLiteral("SailArea")) > 0)
+                return true;
+    }
+    return false;
+}
+
+void TSailInventory::DisableControls() {
+    for (const auto &t : FTables)
+        t->DataSet.DisableControls();
+}
+
+void TSailInventory::EnableControls() {
+    for (const auto &t : FTables)
+        t->DataSet.EnableControls();
+}

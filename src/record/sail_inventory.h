@@ -1,0 +1,103 @@
+#pragma once
+// The sail inventory: one table per sail kind, rows are measured sails.
+
+#include "dataset/dataset.h"
+#include "fields/field_definitions.h"
+#include "fields/table_fields.h"
+#include "record/sail_formulas.h"
+#include "record/sail_kinds.h"
+#include "xml/xml_document.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TZanDatRecord;
+class TSailInventory;
+
+class TSailRecord {
+public:
+    TSailRecord(TSailInventory *owner, const TSailTableDef &def);
+    ~TSailRecord();
+
+    TSailInventory *Owner;
+    QStringList FieldOrder;
+    QString SailName;
+    TDataSet DataSet;
+    TSailKind SailKind;
+    int LimitVPP;
+    std::function<void(TSailRecord &)> OnNewRecord;
+
+    QString SailCode() const { return sailkinds::Code(SailKind); }
+    TZanDatRecord *DatRecord() const;
+
+    int FieldCount() const { return static_cast<int>(FFields.size()); }
+    TSailField *SailFields(int index) const { return FFields[static_cast<size_t>(index)].get(); }
+    TSailField *FindSailField(const QString &name) const;
+    // Raises "sail field \"%s\" is unknown".
+    TSailField &SailField(const QString &name) const;
+
+    int RowCount() const { return DataSet.RecordCount(); }
+    void ForEachRow(const std::function<void()> &callback) { DataSet.ForEachRow(callback); }
+
+    bool HasActiveSail() const;
+    // Active rows while the table is browsing, else 0.
+    int ActiveCount() const;
+    // Asymmetric table only: an active row of one of the kinds.
+    bool HasAsymKind(TAsymKinds kinds) const;
+    // An empty table gets a row "ZAN"; a table without active rows activates its first.
+    void AddAutoSail();
+    void DeActivateAll();
+    bool Active() const;
+    void SetActive(bool active);
+
+    // The area of the sail in the current row; 0 when it cannot be computed.
+    double Area() const;
+    // The rig values of the record for this table's sails.
+    sailcalc::TRigValues RigValues() const;
+
+    void ReadFromStrings(const QStringList &values);
+    void SaveToXML(xml::Node sail) const;
+    void LoadFromXML(const xml::Node &sail);
+    void Empty();
+    void SetDisplayOnly(bool displayOnly);
+
+private:
+    void CalcRow();
+    void NewRow();
+    double Value(const char *name) const;
+    double AreaOrThrow() const;
+    sailcalc::TSpinnaker Spinnaker(const char *girth, const char *foot) const;
+
+    std::vector<std::unique_ptr<TSailField>> FFields;
+};
+
+class TSailInventory {
+public:
+    explicit TSailInventory(TZanDatRecord *owner) : Owner(owner) {}
+    TZanDatRecord *Owner;
+
+    TSailRecord &AddTable(const TSailTableDef &def);
+    int Count() const { return static_cast<int>(FTables.size()); }
+    TSailRecord &Sails(int index) const { return *FTables[static_cast<size_t>(index)]; }
+    TSailRecord *Sail(TSailKind kind) const;
+
+    void Empty();
+    void CancelUpdates();
+    bool Modified() const;
+    bool DisplayOnly() const { return FDisplayOnly; }
+    void SetDisplayOnly(bool displayOnly);
+    void SaveToXML(xml::Node sails) const;
+    void LoadFromXML(const xml::Node &sails);
+    // The legacy block: one line per sail, the sail code first.
+    void LoadFromStrings(const QStringList &lines);
+    // An active mizzen or mizzen staysail, or a quadrilateral with area on the mizzen mast.
+    bool HasMizzenSail() const;
+    void SetReadOnly(bool readOnly);
+    void DisableControls();
+    void EnableControls();
+
+private:
+    std::vector<std::unique_ptr<TSailRecord>> FTables;
+    bool FDisplayOnly = false;
+};
