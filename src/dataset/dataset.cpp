@@ -68,7 +68,12 @@ TDataSet::TDataSet(const QString &name) : FName(name) {}
 size_t TDataSet::TNameHash::operator()(const QString &name) const noexcept {
     size_t h = 14695981039346656037ull; // FNV-1a over the case-folded characters
     for (QChar c : name) {
-        h ^= c.toCaseFolded().unicode();
+        char16_t u = c.unicode();
+        if (u < 128)
+            u = (u >= 'A' && u <= 'Z') ? static_cast<char16_t>(u + ('a' - 'A')) : u;
+        else
+            u = c.toCaseFolded().unicode();
+        h ^= u;
         h *= 1099511628211ull;
     }
     return h;
@@ -108,10 +113,9 @@ TDataColumn &TDataSet::Own(std::unique_ptr<TDataColumn> column) {
         throw EDataSetError(QStringLiteral("Field '%1': add aggregates with AddAggregate").arg(column->FieldName()));
     if (column->FieldName().isEmpty())
         throw EDataSetError(QStringLiteral("A field needs a name"));
-    if (FindField(column->FieldName()))
+    if (!FByName.try_emplace(column->FieldName(), column.get()).second)
         throw EDataSetError(QStringLiteral("Duplicate field name '%1'").arg(column->FieldName()));
     column->FDataSet = this;
-    FByName.emplace(column->FieldName(), column.get());
     column->FSlot = static_cast<int>(FOwned.size());
     column->FIndex = static_cast<int>(FFields.size());
     FFields.push_back(column.get());

@@ -281,6 +281,9 @@ void TZanDatRecord::LoadFromXML(const xml::Node &input) {
             f->AsDateTime() < day1900)
             f->Clear();
     }
+    // One-design tables stay read-only, also when the file has no table elements.
+    FSails->SetReadOnly(IsOneDesign());
+    FInventory->SetReadOnly(IsOneDesign());
     RecalculateDerived();
 }
 

@@ -114,6 +114,16 @@ public:
     void MI_CG(TInventoryKind kind, TCenterOfGravity &cg) const;
     bool HasBallast() const;
 
+    // The one-row dataset the editor edits: one column per field (none
+    // required), one per performance feature, Description, BIN and dxtID.
+    void MakeClientDataSet(TDataSet &dataSet) const;
+    // Sizes and formats for a dataset whose columns were made elsewhere.
+    void PrepareDataSet(TDataSet &dataSet) const;
+    // Record to the current row (pictures as bytes).
+    void SaveToDataSet(TDataSet &dataSet);
+    // Current row to record; a field without column becomes null.
+    void LoadFromDataSet(const TDataSet &dataSet);
+
     void DisableInventoryControls();
     void EnableInventoryControls();
 

@@ -473,23 +473,18 @@ void TInventory::SaveToXML(xml::Node inventory) const {
         item.setAttribute("InvCode", t->InvCode);
         t->SaveToXML(item);
     }
-    const bool oneDesign = Owner && Owner->IsOneDesign();
-    for (const auto &t : FTables)
-        t->DataSet.SetReadOnly(oneDesign);
+    const_cast<TInventory *>(this)->SetReadOnly(Owner && Owner->IsOneDesign());
 }
 
 void TInventory::LoadFromXML(const xml::Node &inventory) {
-    for (const auto &t : FTables)
-        t->DataSet.SetReadOnly(false);
+    SetReadOnly(false);
     for (xml::Node item : xml::Children(inventory)) {
         if (item.name().compare(QLatin1String("INVITEM"), Qt::CaseInsensitive) != 0)
             continue;
         if (TInvRecord *t = Inv(item.attribute("InvCode")))
             t->LoadFromXML(item);
     }
-    const bool oneDesign = Owner && Owner->IsOneDesign();
-    for (const auto &t : FTables)
-        t->DataSet.SetReadOnly(oneDesign);
+    SetReadOnly(Owner && Owner->IsOneDesign());
 }
 
 void TInventory::LoadFromStrings(const QStringList &lines) {
@@ -531,4 +526,9 @@ void TInventory::EnableControls() {
 void TInventory::SetDisplayOnly(bool displayOnly) {
     for (const auto &t : FTables)
         t->SetDisplayOnly(displayOnly);
+}
+
+void TInventory::SetReadOnly(bool readOnly) {
+    for (const auto &t : FTables)
+        t->DataSet.SetReadOnly(readOnly);
 }

@@ -142,6 +142,7 @@ public:
     void DisableControls();
     void EnableControls();
     void SetDisplayOnly(bool displayOnly);
+    void SetReadOnly(bool readOnly);
 
 private:
     std::vector<std::unique_ptr<TInvRecord>> FTables;
