@@ -514,7 +514,7 @@ TFieldValue TDataColumn::ParseText(const QString &text) const {
 
 QString TDataColumn::DisplayText() const {
     if (OnGetText) {
-        QString text;
+        QString text = FormatText(Value(), true);
         OnGetText(const_cast<TDataColumn &>(*this), text, true);
         return text;
     }
@@ -523,7 +523,7 @@ QString TDataColumn::DisplayText() const {
 
 QString TDataColumn::Text() const {
     if (OnGetText) {
-        QString text;
+        QString text = FormatText(Value(), false);
         OnGetText(const_cast<TDataColumn &>(*this), text, false);
         return text;
     }

@@ -184,6 +184,23 @@ QString FieldTypeName(TZanFieldType t) {
     return QStringLiteral("unknown");
 }
 
+QString DataSetTypeName(TZanFieldType t) {
+    switch (t) {
+    case TZanFieldType::ftString: return QStringLiteral("String");
+    case TZanFieldType::ftI4: return QStringLiteral("Integer");
+    case TZanFieldType::ftUI2: return QStringLiteral("Word");
+    case TZanFieldType::ftBoolean: return QStringLiteral("Boolean");
+    case TZanFieldType::ftR8: return QStringLiteral("Float");
+    case TZanFieldType::ftDate: return QStringLiteral("Date");
+    case TZanFieldType::ftDateTime: return QStringLiteral("DateTime");
+    case TZanFieldType::ftMemo: return QStringLiteral("Memo");
+    case TZanFieldType::ftGraphic: return QStringLiteral("Graphic");
+    case TZanFieldType::ftUI: return QStringLiteral("Byte");
+    case TZanFieldType::ftUnknown: break;
+    }
+    return QStringLiteral("Unknown");
+}
+
 const QStringList &PrivateFieldNames() {
     static const QStringList names = {
         QStringLiteral("Owner"),         QStringLiteral("OEMail"),        QStringLiteral("SecAddress"),

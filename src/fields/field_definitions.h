@@ -176,6 +176,9 @@ namespace fielddefs {
 
 TZanFieldType FieldTypeFromText(const QString &word);
 QString FieldTypeName(TZanFieldType t);
+// The dataset column type name of a field type ("String", "Float", "Word", ...),
+// as the print document names it.
+QString DataSetTypeName(TZanFieldType t);
 
 // The names of the record fields whose texts are withheld unless private data is published.
 const QStringList &PrivateFieldNames();

@@ -21,24 +21,6 @@ bool NameIs(const xml::Node &n, const char *name) {
     return n.name().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
 
-// The dataset type names written into the print document.
-QString PrintTypeName(TZanFieldType t) {
-    switch (t) {
-    case TZanFieldType::ftString: return QStringLiteral("String");
-    case TZanFieldType::ftI4: return QStringLiteral("Integer");
-    case TZanFieldType::ftUI2: return QStringLiteral("Word");
-    case TZanFieldType::ftBoolean: return QStringLiteral("Boolean");
-    case TZanFieldType::ftR8: return QStringLiteral("Float");
-    case TZanFieldType::ftDate: return QStringLiteral("Date");
-    case TZanFieldType::ftDateTime: return QStringLiteral("DateTime");
-    case TZanFieldType::ftMemo: return QStringLiteral("Memo");
-    case TZanFieldType::ftGraphic: return QStringLiteral("Graphic");
-    case TZanFieldType::ftUI: return QStringLiteral("Byte");
-    case TZanFieldType::ftUnknown: break;
-    }
-    return QStringLiteral("Unknown");
-}
-
 double DayNumberOf(const QDateTime &dt) { return textformat::DateTimeToDayNumber(dt); }
 
 double ReadVersion(const xml::Node &input) {
@@ -399,7 +381,7 @@ void TZanDatRecord::SaveToPrintXML(xml::Node node, TPrintXMLOptions options) {
         e.setAttribute("align", align == TFieldAlignment::taRightJustify ? QStringLiteral("1")
                                 : align == TFieldAlignment::taCenter   ? QStringLiteral("2")
                                                                        : QStringLiteral("0"));
-        e.setAttribute("fieldtype", PrintTypeName(f->FieldType()));
+        e.setAttribute("fieldtype", fielddefs::DataSetTypeName(f->FieldType()));
         const QString format = f->DisplayFormat();
         if (!format.isEmpty())
             e.setAttribute("displayformat", format);

@@ -284,7 +284,7 @@ void TInvRecord::SaveToXML(xml::Node item) const {
             f->SaveToXML(e);
             if (printing) {
                 e.setText(f->PrintText());
-                e.setAttribute("fieldtype", fielddefs::FieldTypeName(f->FieldType()));
+                e.setAttribute("fieldtype", fielddefs::DataSetTypeName(f->FieldType()));
                 e.setAttribute("entity", f->Def().EntityText.isEmpty() ? QString() : units::EntityName(f->Def().Entity));
                 e.setAttribute("displaylabel", f->DisplayLabel());
                 e.setAttribute("displayformat", f->DisplayFormat());

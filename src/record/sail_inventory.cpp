@@ -296,7 +296,7 @@ void TSailRecord::SaveToXML(xml::Node sail) const {
             f->SaveToXML(e);
             if (printing) {
                 e.setText(f->PrintText());
-                e.setAttribute("fieldtype", fielddefs::FieldTypeName(f->FieldType()));
+                e.setAttribute("fieldtype", fielddefs::DataSetTypeName(f->FieldType()));
                 e.setAttribute("entity", f->Def().EntityText.isEmpty() ? QString() : units::EntityName(f->Def().Entity));
                 e.setAttribute("displaylabel", f->DisplayLabel());
             }
