@@ -5,5 +5,6 @@ top="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$top/scripts/deps.sh"
 "$top/scripts/build.sh"
 build="${RAV_BUILD_DIR:-$top/build}"
+example="${1:-$top/examples/Aurora.dxt}"
 "$build/rav" --version
-"$build/rav" fields "$@"
+"$build/rav" info "$example"

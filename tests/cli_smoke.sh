@@ -23,9 +23,36 @@ code=$?
 set -e
 [ "$code" -eq 2 ] || { echo "unknown command exit code $code" >&2; exit 1; }
 
+# one data file: summary, save with backup, print document
+examples="$(cd "$(dirname "$0")/../examples" && pwd)"
+work=$(mktemp -d)
+trap 'rm -rf "$work" "${tmp:-}"' EXIT
+info=$("$rav" info "$examples/Aurora.dxt")
+grep -q "^Yacht  *Aurora" <<<"$info"
+"$rav" info --json "$examples/Kittiwake.dxt" | python3 -c '
+import json, sys
+d = json.load(sys.stdin)
+assert d["metric"] is False and d["certificate"]["code"] == "CLUB", d["certificate"]
+assert d["performanceFeatures"]["cake"] == 59
+assert any(s["code"] == "main" and len(s["rows"]) == 1 for s in d["sails"])
+'
+"$rav" save "$examples/Aurora.dxt" -o "$work/a.dxt"
+"$rav" save "$work/a.dxt" -o "$work/a.dxt"
+[ -f "$work/a.dbk001" ] || { echo "no backup written" >&2; exit 1; }
+cmp -s "$work/a.dxt" "$work/a.dbk001" || { echo "save is not stable" >&2; exit 1; }
+"$rav" print-xml "$examples/Aurora.dxt" > "$work/print.xml"
+grep -q '<FIELD fieldname="YachtName"' "$work/print.xml"
+if grep -q 'fieldname="Owner"[^>]*value=' "$work/print.xml"; then echo "private data printed" >&2; exit 1; fi
+"$rav" print-xml --private --exclude-null "$examples/Aurora.dxt" > "$work/private.xml"
+grep -q 'fieldname="Owner"[^>]*value=' "$work/private.xml"
+set +e
+"$rav" info "$work/nothing.dxt" >/dev/null 2>"$work/err"
+code=$?
+set -e
+[ "$code" -eq 2 ] && grep -q 'Error loading data file' "$work/err" || { echo "missing file: exit $code" >&2; exit 1; }
+
 # a definitions file next to the executable replaces the embedded one; a bad one stops with its message
 tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
 cp "$rav" "$tmp/rav"
 cat > "$tmp/DatFields1.xml" <<'XML'
 <DATFIELDDEFS version="2030.0"><METADATA><FIELDS>

@@ -114,9 +114,13 @@ void PrintInfoText(TZanDatRecord &r) {
         t.ForEachRow([&]() {
             rows << QStringLiteral("%1%2 %3").arg(t.SailField("SailId").AsString(),
                                                   t.SailField("Active").AsBoolean() ? QString() : QStringLiteral("*"),
-                                                  t.SailField("SailArea").DisplayText());
+                                                  textformat::FormatFloat(QStringLiteral("0.00"),
+                                                                          t.SailField("SailArea").AsFloat(),
+                                                                          textformat::DisplayLocale()));
         });
-        line(t.SailName, rows.join(QStringLiteral(", ")));
+        line(t.SailName, rows.join(QStringLiteral(", ")) + (t.ActiveCount() < t.RowCount()
+                                                                ? QStringLiteral("   (* inactive)")
+                                                                : QString()));
     }
     for (int i = 0; i < r.Inventory().Count(); ++i) {
         TInvRecord &t = r.Inventory().Invs(i);
