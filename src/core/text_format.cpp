@@ -1,6 +1,7 @@
 #include "core/text_format.h"
 
 
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -284,11 +285,30 @@ QString FloatToText(double v, const QLocale &locale) {
 QString FloatToInvariant(double v) { return FloatToText(v, QLocale::c()); }
 
 bool ParseInvariantFloat(const QString &text, double &out) {
-    bool ok = false;
-    const double v = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (ok)
-        out = v;
-    return ok;
+    // "." separator, optional sign and exponent, no grouping; surrounding blanks ignored
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.size() > 64)
+        return false;
+    char buf[65];
+    int n = 0;
+    for (QChar c : t) {
+        const char16_t u = c.unicode();
+        if (u > 127)
+            return false;
+        buf[n++] = static_cast<char>(u);
+    }
+    const char *begin = buf;
+    if (*begin == '+') {
+        ++begin;
+        if (begin == buf + n || *begin == '+' || *begin == '-')
+            return false;
+    }
+    double v = 0;
+    const auto [end, ec] = std::from_chars(begin, buf + n, v);
+    if (ec != std::errc() || end != buf + n)
+        return false;
+    out = v;
+    return true;
 }
 
 QString FormatFloat(const QString &picture, double v, const QLocale &locale) {

@@ -391,6 +391,9 @@ QStringList SplitNames(const QString &text) {
 } // namespace
 
 int TFieldDefinitions::IndexOf(const QString &fieldName) const {
+    // names mostly arrive as defined; only other spellings pay for lower-casing
+    if (auto exact = FExactIndex.constFind(fieldName); exact != FExactIndex.constEnd())
+        return exact.value();
     auto it = FIndex.constFind(fieldName.toLower());
     return it == FIndex.constEnd() ? -1 : it.value();
 }
@@ -417,6 +420,7 @@ std::shared_ptr<const TFieldDefinitions> TFieldDefinitions::Parse(const xml::Doc
             throw EFieldError(QStringLiteral("Field \"%1\" is defined twice").arg(def->FieldName));
         def->Index = static_cast<int>(D.FFields.size());
         D.FIndex.insert(key, def->Index);
+        D.FExactIndex.insert(def->FieldName, def->Index);
         D.FHints.insert(def->FieldName, def->Hint);
         D.FRules.insert(def->FieldName, def->Rule);
         D.FFields.push_back(std::move(def));

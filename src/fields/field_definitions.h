@@ -164,6 +164,7 @@ private:
     std::vector<std::unique_ptr<TFieldDef>> FTableFields;   // owners of sail/inventory field defs
     std::vector<const TFieldDef *> FSharedSailFields;
     QHash<QString, int> FIndex;                            // lower-case name -> index
+    QHash<QString, int> FExactIndex;                       // name as defined -> index
     std::vector<TSailTableDef> FSails;
     std::vector<TInvTableDef> FInventory;
     std::vector<TOptionGroupDef> FModerns;

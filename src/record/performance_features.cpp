@@ -1,5 +1,10 @@
 #include "record/performance_features.h"
 
+#include <libxml/tree.h>
+
+#include <cstring>
+#include <optional>
+
 #include "core/text_format.h"
 #include "fields/custom_zan_record.h"
 #include "fields/zan_dat_field.h"
@@ -214,13 +219,43 @@ void TPerformanceFeatures::SaveToXML(xml::Node input) const {
 }
 
 void TPerformanceFeatures::LoadFromXML(const xml::Node &anyNode) {
+    // Equivalent to asking, per feature, for the first match in document order
+    // of "//performancefeatures/feature[@name=...]" and then of
+    // "//FIELD[@fieldname=...]", done in one walk over the whole document.
+    std::array<std::optional<QString>, kPerformanceFeatureCount> fromFeature, fromField;
+    xml::Node root = anyNode;
+    while (!root.parent().isNull())
+        root = root.parent();
+    xml::Node n = root;
+    while (!n.isNull()) {
+        const char *name = reinterpret_cast<const char *>(n.raw()->name);
+        if (std::strcmp(name, "feature") == 0 && n.parent().name() == QLatin1String("performancefeatures")) {
+            TPerformanceFeature f;
+            if (perffeatures::FeatureFromName(n.attribute("name"), f) && !fromFeature[static_cast<size_t>(f)])
+                fromFeature[static_cast<size_t>(f)] = n.attribute("option");
+        } else if (std::strcmp(name, "FIELD") == 0) {
+            const char *fieldName = n.attributeUtf8("fieldname");
+            if (fieldName && fieldName[0] == 'p' && fieldName[1] == 'f') {
+                TPerformanceFeature f;
+                if (perffeatures::FeatureFromName(QString::fromUtf8(fieldName), f) && !fromField[static_cast<size_t>(f)])
+                    fromField[static_cast<size_t>(f)] = n.attribute("value");
+            }
+        }
+        // next element in document order
+        if (xml::Node child = n.firstChildElement()) {
+            n = child;
+            continue;
+        }
+        while (!n.isNull() && !(n == root) && n.nextSiblingElement().isNull())
+            n = n.parent();
+        n = (n.isNull() || n == root) ? xml::Node() : n.nextSiblingElement();
+    }
     for (TPerformanceFeature f : perffeatures::AllFeatures()) {
-        const QString name = perffeatures::FeatureName(f);
-        if (const xml::Node e =
-                anyNode.selectSingleNode(QStringLiteral("//performancefeatures/feature[@name=\"%1\"]").arg(name)))
-            SetSelected(f, ParseOptionText(e.attribute("option")));
-        else if (const xml::Node field = anyNode.selectSingleNode(QStringLiteral("//FIELD[@fieldname=\"%1\"]").arg(name)))
-            SetSelected(f, ParseOptionText(field.attribute("value")));
+        const size_t i = static_cast<size_t>(f);
+        if (fromFeature[i])
+            SetSelected(f, ParseOptionText(*fromFeature[i]));
+        else if (fromField[i])
+            SetSelected(f, ParseOptionText(*fromField[i]));
     }
 }
 
