@@ -266,13 +266,17 @@ void TDataSet::EraseStored(int index) {
 }
 
 int TDataSet::RecordCount() const {
-    return ViewCount() - (FState == TDataSetState::Insert ? 1 : 0);
+    return ViewCount() - (EditState() == TDataSetState::Insert ? 1 : 0);
+}
+
+TDataSetState TDataSet::EditState() const {
+    return FState == TDataSetState::CalcFields ? FOuterState : FState;
 }
 
 // ------------------------------------------------------------------ values
 
 const TFieldValue &TDataSet::CellOf(TRow &row, const TDataColumn &column) {
-    if (column.FieldKind() == TColumnKind::Calculated && !row.CalcValid)
+    if (column.FieldKind() == TColumnKind::Calculated && row.CalcGeneration != FGeneration)
         RunCalc(row);
     return row.Cells[static_cast<size_t>(column.FSlot)];
 }
@@ -283,7 +287,7 @@ TFieldValue TDataSet::ReadValue(const TDataColumn &column) {
 }
 
 void TDataSet::RunCalc(TRow &row) {
-    row.CalcValid = true;
+    row.CalcGeneration = FGeneration;
     if (!FHasCalc)
         return;
     for (const auto &c : FOwned)
@@ -306,7 +310,8 @@ void TDataSet::WriteValue(TDataColumn &column, const TFieldValue &value) {
             // stored values change with the row being edited; a row that is only
             // read keeps what was stored (the calculation of its post, or a value
             // assigned on purpose)
-            const bool editing = FOuterState == TDataSetState::Edit || FOuterState == TDataSetState::Insert;
+            const TDataSetState state = EditState();
+            const bool editing = state == TDataSetState::Edit || state == TDataSetState::Insert;
             if (!editing || FCur < 0 || FCalcRow != &CurrentRow())
                 return;
         }
@@ -324,9 +329,12 @@ void TDataSet::WriteValue(TDataColumn &column, const TFieldValue &value) {
     row.Cells[static_cast<size_t>(column.FSlot)] = std::move(v);
     FModified = true;
     if (kind == TColumnKind::Data) {
-        row.CalcValid = false;
-        if (FAutoCalcFields)
+        row.CalcGeneration = 0;
+        FCalcPending = true;
+        if (FAutoCalcFields) {
             RunCalc(row);
+            FCalcPending = false;
+        }
     }
     const int position = FCur;
     Notify([position](TDataSetObserver *o) { o->RowChanged(position); }, true);
@@ -335,10 +343,7 @@ void TDataSet::WriteValue(TDataColumn &column, const TFieldValue &value) {
 }
 
 void TDataSet::RefreshCalcFields() {
-    for (TRow &r : FRows)
-        r.CalcValid = false;
-    FBackup.CalcValid = false;
-    DataChanged();
+    DataChanged(); // every row's calculation is out of date
     if (Active() && !FView.empty())
         NotifyReset();
 }
@@ -372,13 +377,14 @@ double TDataSet::EvaluateAggregate(const TAggregateColumn &aggregate) {
         aggregate.FResolvedLayout = FLayout;
     }
     // posted values only: the row in edit counts as it was, a new row not at all
+    const TDataSetState state = EditState();
     std::vector<TRow *> rows;
     rows.reserve(FView.size());
     for (size_t i = 0; i < FView.size(); ++i) {
         TRow *r = &FRows[static_cast<size_t>(FView[i])];
-        if (static_cast<int>(i) == FCur && FState == TDataSetState::Insert)
+        if (static_cast<int>(i) == FCur && state == TDataSetState::Insert)
             continue;
-        if (static_cast<int>(i) == FCur && FState == TDataSetState::Edit)
+        if (static_cast<int>(i) == FCur && state == TDataSetState::Edit)
             r = &FBackup;
         rows.push_back(r);
     }
@@ -396,7 +402,7 @@ void TDataSet::MoveTo(int position, bool bof, bool eof) {
     FBof = bof;
     FEof = eof;
     if (FCur >= 0)
-        CurrentRow().CalcValid = false; // calculated values are fresh on the current row
+        CurrentRow().CalcGeneration = 0; // calculated values are fresh on the current row
     NotifyCurrent();
     if (CurrentId() != before && AfterScroll)
         AfterScroll(*this);
@@ -459,7 +465,8 @@ void TDataSet::SetState(TDataSetState state) {
 }
 
 bool TDataSet::Modified() const {
-    return FModified && (FState == TDataSetState::Edit || FState == TDataSetState::Insert);
+    const TDataSetState state = EditState();
+    return FModified && (state == TDataSetState::Edit || state == TDataSetState::Insert);
 }
 
 void TDataSet::CheckBrowseMode() {
@@ -490,6 +497,7 @@ void TDataSet::BeginNew(bool append) {
     FCur = position;
     FBof = FEof = false;
     FModified = false;
+    FCalcPending = true;
     FState = TDataSetState::Insert;
     Notify([position](TDataSetObserver *o) { o->RowsInserted(position, position); }, true);
     NotifyState();
@@ -525,8 +533,9 @@ void TDataSet::Edit() {
     const TRow &row = CurrentRow();
     FBackup.Cells = row.Cells;
     FBackup.Id = row.Id;
-    FBackup.CalcValid = row.CalcValid;
+    FBackup.CalcGeneration = row.CalcGeneration;
     FModified = false;
+    FCalcPending = false;
     SetState(TDataSetState::Edit);
     if (AfterEdit)
         AfterEdit(*this);
@@ -565,8 +574,9 @@ void TDataSet::Post() {
     if (FState != TDataSetState::Edit && FState != TDataSetState::Insert)
         return;
     TRow &row = CurrentRow();
-    if (!row.CalcValid)
+    if (FCalcPending) // data changed since the row was last calculated
         RunCalc(row);
+    FCalcPending = false;
     if (BeforePost)
         BeforePost(*this);
     CheckRequired(row);
@@ -621,7 +631,7 @@ void TDataSet::Cancel() {
     } else {
         TRow &row = CurrentRow();
         row.Cells = std::move(FBackup.Cells);
-        row.CalcValid = false;
+        row.CalcGeneration = 0;
         FBackup = TRow();
         FModified = false;
         const int position = FCur;
@@ -656,7 +666,7 @@ void TDataSet::Delete() {
             row.Original.clear();
         }
         row.Status = TUpdateStatus::Deleted;
-        row.CalcValid = false;
+        row.CalcGeneration = 0;
         FView.erase(FView.begin() + position);
     } else {
         EraseStored(stored);
@@ -667,7 +677,7 @@ void TDataSet::Delete() {
     FCur = std::min(position, ViewCount() - 1);
     FBof = FEof = FView.empty();
     if (FCur >= 0)
-        CurrentRow().CalcValid = false;
+        CurrentRow().CalcGeneration = 0;
     Notify([position](TDataSetObserver *o) { o->RowsRemoved(position, position); }, true);
     NotifyCurrent();
     NotifyState();
@@ -697,7 +707,7 @@ int TDataSet::ChangeCount() const {
     for (const TRow &r : FRows)
         if (r.Status != TUpdateStatus::Unmodified)
             ++count;
-    if (FState == TDataSetState::Insert && FCur >= 0 &&
+    if (EditState() == TDataSetState::Insert && FCur >= 0 &&
         FRows[static_cast<size_t>(FView[static_cast<size_t>(FCur)])].Status != TUpdateStatus::Unmodified)
         --count; // unposted (a row is marked only when posted)
     return count;
@@ -706,7 +716,7 @@ int TDataSet::ChangeCount() const {
 TUpdateStatus TDataSet::UpdateStatus() const {
     if (FCur < 0)
         return TUpdateStatus::Unmodified;
-    if (FState == TDataSetState::Insert)
+    if (EditState() == TDataSetState::Insert)
         return TUpdateStatus::Inserted;
     return FRows[static_cast<size_t>(FView[static_cast<size_t>(FCur)])].Status;
 }
@@ -748,7 +758,7 @@ void TDataSet::CancelUpdates() {
         default: break;
         }
         r.Status = TUpdateStatus::Unmodified;
-        r.CalcValid = false;
+        r.CalcGeneration = 0;
     }
     DataChanged();
     RebuildKeeping(current, 0);
@@ -790,7 +800,7 @@ void TDataSet::RebuildKeeping(TBookmark id, int fallback) {
     const int position = PositionOf(id);
     FCur = position >= 0 ? position : std::min(std::max(fallback, 0), ViewCount() - 1);
     if (FCur >= 0 && position < 0)
-        CurrentRow().CalcValid = false;
+        CurrentRow().CalcGeneration = 0;
 }
 
 void TDataSet::SetFilter(TFilterPredicate predicate) {
@@ -975,7 +985,7 @@ QString TDataSet::CellText(int row, int column, bool displayText) const {
 TBookmark TDataSet::RowBookmark(int row) const { return ViewRow(row).Id; }
 
 TUpdateStatus TDataSet::RowUpdateStatus(int row) const {
-    if (row == FCur && FState == TDataSetState::Insert)
+    if (row == FCur && EditState() == TDataSetState::Insert)
         return TUpdateStatus::Inserted;
     return ViewRow(row).Status;
 }

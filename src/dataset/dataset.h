@@ -127,9 +127,9 @@ public:
     // Recalculate after each write of a data column (else only at Post and on read).
     bool AutoCalcFields() const { return FAutoCalcFields; }
     void SetAutoCalcFields(bool on) { FAutoCalcFields = on; }
-    // Calculated values are kept per row until a data column of the row changes or
-    // the row becomes current; call this when the calculation depends on something
-    // else that changed.
+    // Calculated values are kept per row until a data column of the row changes,
+    // any row is posted or deleted, or the row becomes current; call this when the
+    // calculation depends on something else that changed.
     void RefreshCalcFields();
 
     // Change log -------------------------------------------------------------------------
@@ -205,7 +205,7 @@ private:
         std::vector<TFieldValue> Original; // values before the first logged change
         TBookmark Id = 0;
         TUpdateStatus Status = TUpdateStatus::Unmodified;
-        bool CalcValid = false;
+        std::uint64_t CalcGeneration = 0; // calculated values hold while it equals FGeneration
     };
     struct TReadScope;
     struct TCalcScope;
@@ -251,6 +251,8 @@ private:
     void CheckRequired(TRow &row);
     void CheckUniqueIndexes(TRow &row);
     void SetState(TDataSetState state);
+    // The state, or the one around a running calculation.
+    TDataSetState EditState() const;
     void DataChanged() { ++FGeneration; }
     void MoveField(TDataColumn &column, int index);
 
@@ -277,7 +279,7 @@ private:
     TBookmark FReturnTo = 0;  // current row before Append/Insert, for Cancel
     TRow *FReadRow = nullptr; // the row being read (filter, grid, calculation)
     TRow *FCalcRow = nullptr; // the row the calculation handler writes
-    std::uint64_t FGeneration = 1; // aggregate caches hold while it stays
+    std::uint64_t FGeneration = 1; // posted data: aggregate and calculation caches hold while it stays
     std::uint64_t FLayout = 1;     // column layout, for resolved aggregate names
 
     std::vector<TDataSetObserver *> FObservers;
@@ -291,6 +293,7 @@ private:
     TDataSetState FOuterState = TDataSetState::Inactive; // the state around a calculation
     bool FBof = true, FEof = true;
     bool FModified = false;
+    bool FCalcPending = false; // the row in edit needs its calculation before the post
     bool FReadOnly = false;
     bool FLogChanges = true;
     bool FAutoCalcFields = true;

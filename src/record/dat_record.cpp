@@ -403,6 +403,33 @@ void TZanDatRecord::SaveToPrintXML(xml::Node node, TPrintXMLOptions options) {
 
 void TZanDatRecord::RecalculateDerived() { MakeDeductibleFields(); }
 
+void TZanDatRecord::RecalculateSPN() {
+    const bool sy = Family() == TCertFamily::famSY;
+    const auto positive = [this](const char *name) {
+        const TZanDatField *f = FindDatField(QString::fromLatin1(name));
+        return f && f->AsFloat() > 0;
+    };
+    const bool symSY = sy && positive("SY_SA_Sym");
+    const bool asymSY = sy && positive("SY_SA_Asym");
+    const TSailRecord *sym = FSails->Sail(TSailKind::skSym);
+    const TSailRecord *asym = FSails->Sail(TSailKind::skAsym);
+    int spn = 3;
+    if (symSY || (sym && sym->HasActiveSail())) {
+        const bool spinnakerAsym =
+            asymSY || (asym && asym->HasAsymKind(AsymKindSet(TAsymKind::askAsym) | AsymKindSet(TAsymKind::askAsy85)));
+        spn = spinnakerAsym ? 2 : 0;
+    } else if (asymSY || (asym && asym->HasActiveSail())) {
+        const double spl = Field_SPL->AsFloat();
+        if (spl > 0)
+            spn = 2;
+        else if (spl == 0 && !Field_SPL->IsNull())
+            spn = Field_TPS->AsFloat() == 0 ? 2 : 1;
+        else
+            spn = 1;
+    }
+    Field_SPN->SetAsInteger(spn);
+}
+
 void TZanDatRecord::MI_CG(TInventoryKind kind, TCenterOfGravity &cg) const { FInventory->AddToCG(kind, cg); }
 
 void TZanDatRecord::MakeDeductibleFields(TInventoryKinds kinds) {

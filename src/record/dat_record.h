@@ -106,8 +106,17 @@ public:
     // The print document of the reports, written into `node`.
     void SaveToPrintXML(xml::Node node, TPrintXMLOptions options);
 
+    // Legacy fixed-column data file (.dat): the record has no file name afterwards.
+    void LoadDat_Legacy(const QString &fileName);
+    void LoadDat_Legacy(const QByteArray &content, const QString &sourceName);
+    // The conversion of values of older rules; load mode after every data-file
+    // load, import mode after every legacy import. Skipped for one-design records.
+    void ConvertLegacyValues(bool importMode);
+
     // Derived fields, recomputed after loads and before saves.
     void RecalculateDerived();
+    // The spinnaker configuration SPN from the sail tables (part of RecalculateDerived).
+    void RecalculateSPN();
     // InvDeducWeight/LCG/VCG from the inventory tables of `kinds` (empty: solid items and tanks).
     void MakeDeductibleFields(TInventoryKinds kinds = 0);
     // Centre-of-gravity sums of one inventory kind.

@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/numeric.h"
 #include "record/dat_record.h"
+#include "record/sail_dimensions.h"
 
 #include <cmath>
 
@@ -55,80 +56,39 @@ double TSailRecord::Value(const char *name) const {
     return f ? f->AsFloat() : 0.0;
 }
 
-sailcalc::TRigValues TSailRecord::RigValues() const {
-    sailcalc::TRigValues rig;
-    const TZanDatRecord *r = DatRecord();
-    if (!r)
-        return rig;
-    const auto v = [r](const char *name) {
-        const TZanDatField *f = r->FindDatField(QString::fromLatin1(name));
-        return f ? f->AsFloat() : 0.0;
-    };
-    rig.P = v("P");
-    rig.E = v("E");
-    rig.BAS = v("BAS");
-    rig.J = v("J");
-    rig.SFJ = v("SFJ");
-    rig.IG = v("IG");
-    rig.JZ = r->Family() == TCertFamily::famMu ? v("JZ") : 0;
-    rig.ISP = v("ISP");
-    rig.SPL = v("SPL");
-    rig.TPS = v("TPS");
-    rig.GO = v("GO");
-    rig.MW = v("MW");
-    return rig;
-}
-
-sailcalc::TSpinnaker TSailRecord::Spinnaker(const char *girth, const char *foot) const {
-    return sailcalc::TSpinnaker{Value("SLU"), Value("SLE"), Value(girth), Value(foot)};
-}
-
 double TSailRecord::AreaOrThrow() const {
-    using namespace sailcalc;
     switch (SailKind) {
-    case TSailKind::skMain: {
-        const TRigValues rig = RigValues();
-        return MainsailArea(rig.P, rig.E, {Value("MGU"), Value("MGM"), Value("MGT"), Value("MGL"), Value("HB")});
-    }
+    case TSailKind::skMain:
     case TSailKind::skMizzen: {
-        const TZanDatRecord *r = DatRecord();
-        const double py = r ? r->Field_PY->AsFloat() : 0, ey = r ? r->Field_EY->AsFloat() : 0;
-        return MainsailArea(py, ey, {Value("MGUY"), Value("MGMY"), Value("MGTY"), Value("MGLY"), Value("HBY")});
+        TMainsailRec rec;
+        rec.Load(*this);
+        return rec.Area();
     }
     case TSailKind::skJib: {
-        TRigValues rig = RigValues();
-        const int ftid = static_cast<int>(Value("FTId"));
-        const TZanDatRecord *r = DatRecord();
-        if (ftid != 0 && r) {
-            // a headsail set on another foretriangle takes its dimensions
-            if (const TInvRecord *mhft = r->Inventory().InvByKind(TInventoryKind::miMhFt)) {
-                for (int row = 0; row < mhft->DataSet.ViewCount(); ++row) {
-                    if (static_cast<int>(CellNumber(mhft->DataSet, row, QStringLiteral("FTId"))) != ftid)
-                        continue;
-                    rig.J = CellNumber(mhft->DataSet, row, QStringLiteral("J"));
-                    rig.IG = CellNumber(mhft->DataSet, row, QStringLiteral("I"));
-                    const TCertFamily fam = r->Family();
-                    const bool ownJZ = !(fam == TCertFamily::famZAN || fam == TCertFamily::famDH ||
-                                         fam == TCertFamily::famNS || fam == TCertFamily::famLight);
-                    rig.JZ = ownJZ ? CellNumber(mhft->DataSet, row, QStringLiteral("JZ")) : 0;
-                    break;
-                }
-            }
-        }
-        const bool flying = sailkinds::IsFlying(static_cast<int>(Value("Flying")));
-        const THeadsail h{Value("LPG"), Value("JIBLUFF"), Value("JGL"), Value("JGM"),
-                          Value("JGU"), Value("JGT"), Value("JH")};
-        return HeadsailArea(h, HeadsailLuffDefault(flying, rig));
+        TJibRec rec;
+        rec.Load(*this);
+        return rec.Area();
     }
-    case TSailKind::skSym: return SymArea(SymWithDefaults(Spinnaker("SMG", "SF"), RigValues()));
-    case TSailKind::skAsym: return AsymArea(AsymWithDefaults(Spinnaker("AMG", "ASF"), RigValues()));
+    case TSailKind::skSym: {
+        TSymRec rec;
+        rec.Load(*this, true);
+        return rec.Area();
+    }
+    case TSailKind::skAsym: {
+        TAsymRec rec;
+        rec.Load(*this, true);
+        return rec.Area();
+    }
     case TSailKind::skQuad: {
-        const TZanDatRecord *r = DatRecord();
-        const int mast = static_cast<int>(Value("MastId"));
-        const double h = !r ? 0 : mast == 1 ? r->Field_PY->AsFloat() : r->Field_P->AsFloat();
-        return QuadArea(h, Value("QLE"), Value("QHL"), Value("QFL"), Value("QCD"), Value("QLM"));
+        TQuadRec rec;
+        rec.Load(*this);
+        return rec.Area();
     }
-    case TSailKind::skMizss: return MizssArea(Value("YSD"), Value("YSMG"), Value("YSF"));
+    case TSailKind::skMizss: {
+        TMizssRec rec;
+        rec.Load(*this);
+        return rec.Area();
+    }
     case TSailKind::skUnknown: break;
     }
     return 0;
@@ -165,9 +125,10 @@ void TSailRecord::CalcRow() {
         set("SL", TFieldValue::Real(numeric::DecimalCeiling(2, (Value("SLU") + Value("SLE")) / 2)));
         break;
     case TSailKind::skAsym: {
-        const sailcalc::TSpinnaker s = sailcalc::AsymWithDefaults(Spinnaker("AMG", "ASF"), RigValues());
-        set("ASL", TFieldValue::Real(sailcalc::SpinnakerMeanLuff(s)));
-        set("ASKind", TFieldValue::Text(sailcalc::AsymKindText(s.MG, s.F)));
+        TAsymRec rec;
+        rec.Load(*this, true);
+        set("ASL", TFieldValue::Real(rec.ASL()));
+        set("ASKind", TFieldValue::Text(rec.KindStr()));
         break;
     }
     default: break;
@@ -209,7 +170,9 @@ int TSailRecord::ActiveCount() const {
 bool TSailRecord::HasAsymKind(TAsymKinds kinds) const {
     if (SailKind != TSailKind::skAsym)
         return false;
-    const sailcalc::TRigValues rig = RigValues();
+    TRig rig;
+    if (const TZanDatRecord *r = DatRecord())
+        rig.Load(*r);
     for (int row = 0; row < DataSet.ViewCount(); ++row) {
         if (CellNumber(DataSet, row, QStringLiteral("Active")) == 0)
             continue;

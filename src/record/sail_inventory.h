@@ -53,8 +53,6 @@ public:
 
     // The area of the sail in the current row; 0 when it cannot be computed.
     double Area() const;
-    // The rig values of the record for this table's sails.
-    sailcalc::TRigValues RigValues() const;
 
     void ReadFromStrings(const QStringList &values);
     void SaveToXML(xml::Node sail) const;
@@ -67,7 +65,6 @@ private:
     void NewRow();
     double Value(const char *name) const;
     double AreaOrThrow() const;
-    sailcalc::TSpinnaker Spinnaker(const char *girth, const char *foot) const;
 
     std::vector<std::unique_ptr<TSailField>> FFields;
 };

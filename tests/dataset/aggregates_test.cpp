@@ -72,9 +72,8 @@ TEST(DataSetAggregates, OnlyRowsTheFilterShowsCount) {
 TEST(DataSetAggregates, ValuesFollowPostedDataOnly) {
     auto ds = MakeBallast();
     AddBallast(*ds, "Keel", 0, 1000);
-    EXPECT_DOUBLE_EQ(Agg(*ds, "TotalF"), 1000);
 
-    ds->Edit();
+    ds->Edit(); // first evaluated during the edit
     ds->FieldByName("Weight").SetAsFloat(900);
     EXPECT_DOUBLE_EQ(Agg(*ds, "TotalF"), 1000) << "the edit counts once posted";
     ds->Post();
@@ -193,6 +192,27 @@ TEST(DataSetAggregates, CalculatedAndInternalColumnsCountPerRow) {
     }
     EXPECT_DOUBLE_EQ(deductible.AsFloat(), 40);
     EXPECT_DOUBLE_EQ(half.AsFloat(), 30);
+}
+
+TEST(DataSetAggregates, TheCalculationHandlerReadsPostedSummaries) {
+    TDataSet ds;
+    TDataColumn &weight = ds.AddColumn("Weight", TColumnType::Float);
+    TDataColumn &share = ds.AddColumn("Share", TColumnType::Float, 0, TColumnKind::Calculated);
+    TAggregateColumn &total = ds.AddAggregate("Total", "sum(Weight)");
+    ds.OnCalcFields = [&](TDataSet &) { share.SetAsFloat(weight.AsFloat() / total.AsFloat()); };
+    ds.CreateDataSet();
+    for (double w : {100.0, 300.0}) {
+        ds.Append();
+        weight.SetAsFloat(w);
+        ds.Post();
+    }
+    EXPECT_EQ(ds.CellValue(0, share.Index()), R(0.25));
+    ds.Last();
+    ds.Edit();
+    weight.SetAsFloat(500);
+    EXPECT_DOUBLE_EQ(share.AsFloat(), 500.0 / 400.0);
+    ds.Post();
+    EXPECT_DOUBLE_EQ(share.AsFloat(), 500.0 / 600.0);
 }
 
 TEST(DataSetAggregates, InactiveAggregatesAreNullAndActiveOnesFormatTheirText) {

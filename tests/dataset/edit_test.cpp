@@ -36,6 +36,11 @@ TEST(DataSetEdit, CancelRestoresAnEditedRowAndRemovesANewOne) {
     EXPECT_EQ(ColumnTexts(*ds, "InvItemId"), (QStringList{"A", "B"}));
     EXPECT_EQ(ds->FieldByName("InvItemId").AsString(), "A") << "back on the row current before the insert";
     EXPECT_EQ(ds->State(), TDataSetState::Browse);
+
+    ds->Append();
+    ds->FieldByName("InvItemId").SetAsString("New");
+    ds->Cancel();
+    EXPECT_EQ(ds->FieldByName("InvItemId").AsString(), "A") << "an append cancelled returns there too";
 }
 
 TEST(DataSetEdit, HandlersRunAroundTheOperationsAndBeforePostCanRefuse) {

@@ -90,6 +90,31 @@ TEST(DataSetIndex, OrderingIsAViewOverTheStoredOrder) {
     EXPECT_EQ(ds->IndexFieldNames(), "");
 }
 
+TEST(DataSetIndex, TiesKeepTheStoredOrderInALongTable) {
+    TDataSet ds;
+    TDataColumn &key = ds.AddColumn("Key", TColumnType::Integer);
+    TDataColumn &seq = ds.AddColumn("Seq", TColumnType::Integer);
+    ds.CreateDataSet();
+    for (int i = 0; i < 60; ++i) {
+        ds.Append();
+        key.SetAsInteger((i * 7) % 3);
+        seq.SetAsInteger(i);
+        ds.Post();
+    }
+    ds.SetIndexFieldNames("Key");
+    int lastKey = -1, lastSeq = -1;
+    for (int r = 0; r < ds.ViewCount(); ++r) {
+        const int k = static_cast<int>(ds.CellValue(r, key.Index()).integer());
+        const int s = static_cast<int>(ds.CellValue(r, seq.Index()).integer());
+        ASSERT_GE(k, lastKey);
+        if (k == lastKey) {
+            ASSERT_GT(s, lastSeq) << "row " << r;
+        }
+        lastKey = k;
+        lastSeq = s;
+    }
+}
+
 TEST(DataSetIndex, APostedRowMovesToItsPlaceAndStaysCurrent) {
     auto ds = Sample();
     ds->SetIndexFieldNames("Weight");
