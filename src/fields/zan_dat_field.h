@@ -40,6 +40,7 @@ public:
 
     // Reads the field's element of the data file (`value`, `_new_`).
     void LoadFromXML(const xml::Node &element);
+    void ReadValue(const QStringList &lines);  // its columns of the legacy fixed lines
 
 protected:
     QString BasePrintText() const override;

@@ -401,8 +401,6 @@ void TZanDatRecord::SaveToPrintXML(xml::Node node, TPrintXMLOptions options) {
 
 // ------------------------------------------------------------------ derived values
 
-void TZanDatRecord::RecalculateDerived() { MakeDeductibleFields(); }
-
 void TZanDatRecord::RecalculateSPN() {
     const bool sy = Family() == TCertFamily::famSY;
     const auto positive = [this](const char *name) {

@@ -7,10 +7,12 @@
 #include "fields/custom_zan_record.h"
 #include "fields/zan_dat_field.h"
 #include "record/cert_types.h"
+#include "record/derived.h"
 #include "record/inventory.h"
 #include "record/jclass_matrices.h"
 #include "record/option_groups.h"
 #include "record/performance_features.h"
+#include "record/sail_dimensions.h"
 #include "record/sail_inventory.h"
 #include "xml/xml_document.h"
 
@@ -117,6 +119,45 @@ public:
     void RecalculateDerived();
     // The spinnaker configuration SPN from the sail tables (part of RecalculateDerived).
     void RecalculateSPN();
+
+    // Largest sails: active rows walked in table order, the first of equal areas
+    // wins; 0 and an empty record when none qualifies. The main fails with
+    // "Legacy mainsail detected!!" while the record still holds mainsail girths.
+    double Biggest_Main(TMainsailRec *out = nullptr) const;
+    double Biggest_Mizzen(TMainsailRec *out = nullptr) const;
+    double Biggest_Headsail(TJibRec *out, THeadsailFlying flying) const;
+    double Biggest_Headsail(THeadsailFlying flying) const { return Biggest_Headsail(nullptr, flying); }
+    double Biggest_Jib(TJibRec *out = nullptr) const { return Biggest_Headsail(out, kJibSet); }
+    double Biggest_Code0(TJibRec *out = nullptr) const { return Biggest_Headsail(out, kCode0Set); }
+    double Biggest_Sym(TSymRec *out = nullptr) const;
+    double Biggest_Asym(TAsymRec *out, TAsymKinds kinds) const;
+    double Biggest_Asym(TAsymKinds kinds) const { return Biggest_Asym(nullptr, kinds); }
+    // Only rows of strictly greater area count: a mast without sail area gives 0.
+    double Biggest_Quad(TQuadRec *out, int mastId) const;
+    double Biggest_Quad(int mastId) const { return Biggest_Quad(nullptr, mastId); }
+    double Biggest_Mizss(TMizssRec *out = nullptr) const;
+    // Mizzen staysails whose Use holds "d" (downwind) or "r" (reaching).
+    double Biggest_Mizss(TSYTWCourse course) const;
+
+    // Active rows of the tables of the kinds (bits of TSailKind).
+    int Sail_Count(unsigned kinds) const;
+    // Active headsails of the flying set whose area is above `largerThan`.
+    int Headsail_Count(THeadsailFlying flying, double largerThan) const;
+    double MaxISP() const;
+    double DefaultSY_SailArea(TSYSailKind kind) const;
+    double DefaultSY_SailArea(const QString &fieldName) const;
+    void MakeSYSailsTotals();
+    // Writes the `gsd` element (the dimensions of the largest sails) into `element`.
+    void Greater_Sails_Dimensions(xml::Node element) const;
+    // Not computed by this program.
+    double ForestayLength(const TRig &) const { return 0; }
+    // RMCcalc from the record's inclining readings.
+    double RightingMoment(bool meanOnly) const;
+    // PIPACalc of the record; 0 when it cannot be computed.
+    double ProjectedPropellerArea() const;
+    TPropellerMeasurement DetectClubProp() const;
+    // A reader of the record's fields by name (missing or null read 0).
+    derived::TValueReader FieldReader() const;
     // InvDeducWeight/LCG/VCG from the inventory tables of `kinds` (empty: solid items and tanks).
     void MakeDeductibleFields(TInventoryKinds kinds = 0);
     // Centre-of-gravity sums of one inventory kind.

@@ -423,13 +423,15 @@ TEST_F(RecordTest, DataSetMirrorRoundTrip) {
     ds.FieldByName("BIN").SetAsString("GRE4711");
     ds.Post();
 
-    // a fresh record takes every value back (the inventory totals are derived
-    // from its own, empty, tables)
+    // a fresh record takes every value back, but for those derived from its own
+    // (empty) sail and inventory tables
+    const QStringList fromTables = {"InvDeducWeight", "InvDeducLCG", "InvDeducVCG", "SPN",
+                                    "BallastWeightTotal", "SA_Upwind", "SA_Downwind"};
     TZanDatRecord back;
     back.LoadFromDataSet(ds);
     for (int i = 0; i < r.FieldCount(); ++i) {
         const QString name = r.DatFields(i)->FieldName();
-        if (name.startsWith("InvDeduc"))
+        if (fromTables.contains(name))
             continue;
         EXPECT_EQ(back.DatFields(i)->ToString(), r.DatFields(i)->ToString()) << name.toStdString();
     }
