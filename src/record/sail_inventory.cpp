@@ -94,6 +94,13 @@ double TSailRecord::AreaOrThrow() const {
     return 0;
 }
 
+sailcalc::TRigValues TSailRecord::RigValues() const {
+    TRig rig;
+    if (const TZanDatRecord *r = DatRecord())
+        rig.Load(*r);
+    return rig;
+}
+
 double TSailRecord::Area() const {
     try {
         const double a = AreaOrThrow();

@@ -53,6 +53,8 @@ public:
 
     // The area of the sail in the current row; 0 when it cannot be computed.
     double Area() const;
+    // The rig of the owning record (see TRig in record/sail_dimensions.h).
+    sailcalc::TRigValues RigValues() const;
 
     void ReadFromStrings(const QStringList &values);
     void SaveToXML(xml::Node sail) const;
