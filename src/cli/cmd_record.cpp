@@ -37,6 +37,44 @@ QJsonValue FieldJson(const TZanDatField &f) {
     }
 }
 
+// A number, or {"error": message} for a selection that fails.
+QJsonValue Guarded(const std::function<double()> &f) {
+    try {
+        return f();
+    } catch (const ERavError &e) {
+        return QJsonObject{{"error", e.Message()}};
+    }
+}
+
+QJsonObject DerivedJson(TZanDatRecord &r) {
+    const TAsymKinds all = AsymKindSet(TAsymKind::askAsym) | AsymKindSet(TAsymKind::askAsy85) |
+                           AsymKindSet(TAsymKind::askCode0) | AsymKindSet(TAsymKind::askError);
+    QJsonObject d;
+    d["Biggest_Main"] = Guarded([&] { return r.Biggest_Main(); });
+    d["Biggest_Mizzen"] = Guarded([&] { return r.Biggest_Mizzen(); });
+    d["Biggest_Jib"] = Guarded([&] { return r.Biggest_Jib(); });
+    d["Biggest_Code0"] = Guarded([&] { return r.Biggest_Code0(); });
+    d["Biggest_Headsail"] = Guarded([&] { return r.Biggest_Headsail(kAnyHeadsail); });
+    d["Biggest_Sym"] = Guarded([&] { return r.Biggest_Sym(); });
+    d["Biggest_Asym"] = Guarded([&] { return r.Biggest_Asym(all); });
+    d["Biggest_Asym_askAsym"] = Guarded([&] { return r.Biggest_Asym(AsymKindSet(TAsymKind::askAsym)); });
+    d["Biggest_Asym_askAsy85"] = Guarded([&] { return r.Biggest_Asym(AsymKindSet(TAsymKind::askAsy85)); });
+    d["Biggest_Quad0"] = Guarded([&] { return r.Biggest_Quad(0); });
+    d["Biggest_Quad1"] = Guarded([&] { return r.Biggest_Quad(1); });
+    d["Biggest_Mizss_twcDownwind"] = Guarded([&] { return r.Biggest_Mizss(TSYTWCourse::twcDownwind); });
+    d["Biggest_Mizss_twcReaching"] = Guarded([&] { return r.Biggest_Mizss(TSYTWCourse::twcReaching); });
+    d["Sym_Minimum_Area"] = Guarded([&] {
+        return derived::Sym_Minimum_Area(r.Field_SPL->AsFloat(), r.Field_J->AsFloat(), r.Field_ISP->AsFloat());
+    });
+    d["Asym_Minimum_Area"] = Guarded([&] {
+        return derived::Asym_Minimum_Area(r.Field_TPS->AsFloat(), r.Field_SPL->AsFloat(), r.Field_J->AsFloat(),
+                                          r.Field_ISP->AsFloat());
+    });
+    static const char *const kProp[] = {"pmNoPropeller", "pmClub", "pmMeasured"};
+    d["DetectClubProp"] = QString::fromLatin1(kProp[static_cast<int>(r.DetectClubProp())]);
+    return d;
+}
+
 QJsonObject InfoJson(TZanDatRecord &r) {
     QJsonObject o;
     o["file"] = r.RawDatFileName();
@@ -82,6 +120,8 @@ QJsonObject InfoJson(TZanDatRecord &r) {
     o["inventory"] = inventory;
     o["performanceFeatures"] =
         QJsonObject{{"cake", perffeatures::Cake()}, {"slice", r.PerformanceFeatures.Slice()}};
+
+    o["derived"] = DerivedJson(r);
 
     QJsonObject fields;
     for (int i = 0; i < r.FieldCount(); ++i) {

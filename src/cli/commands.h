@@ -25,5 +25,8 @@ TCommand RegisterFieldsCommand(CLI::App &app);
 TCommand RegisterInfoCommand(CLI::App &app);
 TCommand RegisterSaveCommand(CLI::App &app);
 TCommand RegisterPrintXmlCommand(CLI::App &app);
+TCommand RegisterImportCommand(CLI::App &app);
+TCommand RegisterCompareCommand(CLI::App &app);
+TCommand RegisterGsdCommand(CLI::App &app);
 
 } // namespace cli

@@ -32,6 +32,8 @@ int main(int argc, char **argv) {
         cli::RegisterInfoCommand(app),
         cli::RegisterSaveCommand(app),
         cli::RegisterPrintXmlCommand(app),
+        cli::RegisterCompareCommand(app),
+        cli::RegisterGsdCommand(app),
     };
 
     try {

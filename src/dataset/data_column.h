@@ -17,7 +17,8 @@ class TDataSet;
 
 class TDataColumn {
 public:
-    // text: the text shown (displayText) or edited; the handler may replace it.
+    // text: on entry the formatted text shown (displayText) or edited; the handler
+    // may change or replace it.
     using TGetTextEvent = std::function<void(TDataColumn &column, QString &text, bool displayText)>;
     // Replaces the parsing of SetText; the handler assigns the value itself.
     using TSetTextEvent = std::function<void(TDataColumn &column, const QString &text)>;

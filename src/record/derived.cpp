@@ -501,6 +501,9 @@ void TZanDatRecord::RecalculateDerived() {
     TZanDatField *metric = GetDatField(QStringLiteral("Metric"));
     if (metric->IsNull())
         metric->SetAsInteger(1);
+    // sail areas depend on the rig fields: bring the tables' calculated columns up to date
+    for (int i = 0; i < FSails->Count(); ++i)
+        FSails->Sails(i).DataSet.RefreshCalcFields();
 
     TRig rig;
     rig.Load(*this);

@@ -206,13 +206,13 @@ TEST(DataSetAggregates, TheCalculationHandlerReadsPostedSummaries) {
         weight.SetAsFloat(w);
         ds.Post();
     }
-    EXPECT_EQ(ds.CellValue(0, share.Index()), R(0.25));
     ds.Last();
     ds.Edit();
-    weight.SetAsFloat(500);
+    weight.SetAsFloat(500); // the summary is first evaluated within this calculation
     EXPECT_DOUBLE_EQ(share.AsFloat(), 500.0 / 400.0);
     ds.Post();
     EXPECT_DOUBLE_EQ(share.AsFloat(), 500.0 / 600.0);
+    EXPECT_DOUBLE_EQ(ds.CellValue(0, share.Index()).real(), 100.0 / 600.0) << "other rows follow the post";
 }
 
 TEST(DataSetAggregates, InactiveAggregatesAreNullAndActiveOnesFormatTheirText) {

@@ -196,6 +196,13 @@ TEST(DataSetColumns, DisplayAndEditTextsFollowThePicturesAndTheHandler) {
     EXPECT_EQ(f.DisplayText(), "<2.12345>");
     EXPECT_EQ(f.Text(), "edit");
     EXPECT_EQ(calls, (std::vector<bool>{true, false}));
+    // the handler starts from the formatted text
+    f.OnGetText = [](TDataColumn &, QString &text, bool displayText) {
+        if (displayText)
+            text += QStringLiteral(" m");
+    };
+    EXPECT_EQ(f.DisplayText(), "2.123 m");
+    EXPECT_EQ(f.Text(), "2.1");
 }
 
 TEST(DataSetColumns, SetTextReadsTheUserLocale) {

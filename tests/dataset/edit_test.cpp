@@ -209,6 +209,28 @@ TEST(DataSetEdit, ACalculatedValueIsNotStoredButRecomputedWhenItsRowChanges) {
     EXPECT_DOUBLE_EQ(t.ds.CellValue(0, area).real(), 2 * first);
 }
 
+TEST(DataSetEdit, ARowBecomingCurrentIsCalculatedAgain) {
+    TDataSet ds;
+    TDataColumn &foot = ds.AddColumn("Foot", TColumnType::Float);
+    TDataColumn &scaled = ds.AddColumn("Scaled", TColumnType::Float, 0, TColumnKind::Calculated);
+    double factor = 1; // something outside the row the calculation depends on
+    ds.OnCalcFields = [&](TDataSet &) { scaled.SetAsFloat(foot.AsFloat() * factor); };
+    ds.CreateDataSet();
+    for (double f : {2.0, 3.0}) {
+        ds.Append();
+        foot.SetAsFloat(f);
+        ds.Post();
+    }
+    ds.First();
+    EXPECT_DOUBLE_EQ(scaled.AsFloat(), 2.0);
+    factor = 10;
+    EXPECT_DOUBLE_EQ(scaled.AsFloat(), 2.0) << "kept while nothing happens";
+    ds.Next();
+    ds.First();
+    EXPECT_DOUBLE_EQ(scaled.AsFloat(), 20.0);
+    EXPECT_DOUBLE_EQ(ds.CellValue(1, scaled.Index()).real(), 30.0);
+}
+
 TEST(DataSetEdit, AnInternalColumnMadeWritableKeepsTheValueAssigned) {
     TSailTable t;
     t.Add("J1", 10, 12, 4);
