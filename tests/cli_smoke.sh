@@ -51,6 +51,18 @@ code=$?
 set -e
 [ "$code" -eq 2 ] && grep -q 'Error loading data file' "$work/err" || { echo "missing file: exit $code" >&2; exit 1; }
 
+# comparison: exit 0 equal, 1 different, 2 unreadable
+same=$("$rav" compare "$examples/Aurora.dxt" "$examples/Aurora.dxt")
+[ "$same" = "No differences" ] || { echo "compare of a file with itself: $same" >&2; exit 1; }
+set +e
+"$rav" compare "$examples/Aurora.dxt" "$examples/Kittiwake.dxt" > "$work/diff.txt"; c1=$?
+"$rav" compare "$examples/Aurora.dxt" "$work/nothing.dxt" >/dev/null 2>&1; c2=$?
+set -e
+[ "$c1" -eq 1 ] && [ "$c2" -eq 2 ] || { echo "compare exit codes $c1 $c2" >&2; exit 1; }
+grep -q '^Certificate Type (Override): RAV | CLUB$' "$work/diff.txt"
+"$rav" gsd "$examples/Aurora.dxt" > "$work/gsd.xml"
+grep -q '<area_main>' "$work/gsd.xml"
+
 # a definitions file next to the executable replaces the embedded one; a bad one stops with its message
 tmp=$(mktemp -d)
 cp "$rav" "$tmp/rav"
