@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -193,6 +194,8 @@ void TZanDatRecord::Empty() {
     }
     FSails->Empty();
     FInventory->Empty(0);
+    // a record that is loaded again starts without the selections of the previous file
+    PerformanceFeatures.Clear();
     OffsetFile.reset();
 }
 
@@ -308,6 +311,10 @@ void TZanDatRecord::SaveDat(const QString &fileName, bool preserveFileDate, bool
     const QFileInfo target(fileName);
     const bool existed = target.exists();
     const QDateTime remembered = existed ? target.lastModified() : QDateTime::currentDateTime();
+    // the new file keeps the permissions of the one it replaces
+    const QFileDevice::Permissions permissions =
+        existed ? QFile::permissions(fileName)
+                : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
     const QByteArray bytes = xmlDat.toBytes();
 
     // Write the new text beside the target first: the old file is touched only
@@ -315,24 +322,27 @@ void TZanDatRecord::SaveDat(const QString &fileName, bool preserveFileDate, bool
     QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
     if (!temp.open())
         throw EFileError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, temp.errorString()));
-    if (temp.write(bytes) != bytes.size() || !temp.flush())
+    if (temp.write(bytes) != bytes.size() || !temp.flush() || ::fsync(temp.handle()) != 0)
         throw EFileError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, temp.errorString()));
+    temp.setPermissions(permissions);
     temp.close();
 
+    QString backup;
     if (doBackup && existed) {
-        const QString backup = BackupFileName(fileName);
+        backup = BackupFileName(fileName);
         if (std::rename(QFile::encodeName(fileName).constData(), QFile::encodeName(backup).constData()) != 0)
             throw EFileError(QStringLiteral("Could not rename the original file to keep it as backup.\r"
                                             "The error message is: %1")
                                  .arg(QString::fromLocal8Bit(std::strerror(errno))));
     }
-    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(fileName).constData()) != 0)
-        throw EFileError(QStringLiteral("Cannot write \"%1\": %2")
-                             .arg(fileName, QString::fromLocal8Bit(std::strerror(errno))));
+    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(fileName).constData()) != 0) {
+        const QString error = QString::fromLocal8Bit(std::strerror(errno));
+        if (!backup.isEmpty())  // put the original back where it was
+            std::rename(QFile::encodeName(backup).constData(), QFile::encodeName(fileName).constData());
+        throw EFileError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, error));
+    }
     temp.setAutoRemove(false);
     QFile written(fileName);
-    written.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                           QFileDevice::ReadOther);
     if (preserveFileDate && written.open(QIODevice::ReadWrite)) {
         written.setFileTime(remembered, QFileDevice::FileModificationTime);
         written.close();
