@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/numeric.h"
 #include "core/text_format.h"
+#include "record/migration.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -249,8 +250,9 @@ void TZanDatRecord::ReadFields(const xml::Node &input) {
 
 void TZanDatRecord::LoadFromXML(const xml::Node &input) {
     Version = ReadVersion(input);
-    // Files of older data versions are brought up to date by the migration
-    // transforms before they are read (see the migration module).
+    // files of older data versions are brought up to date before they are read
+    if (migration::NeedsMigration(Version, CurrentDataVersion()))
+        migration::MigrateInput(input);
     ReadFields(input);
     JClass.LoadFromXML(input);
     PerformanceFeatures.LoadFromXML(input);

@@ -6,7 +6,6 @@
 #include "record/performance_features.h"
 #include "reports/resource_catalogue.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -121,8 +120,6 @@ QByteArray ReadFile(const QString &path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-} // namespace
-
 // ------------------------------------------------------------ performance features
 
 struct FeatureCase {
@@ -198,7 +195,7 @@ TEST(MigrationFeaturesKept, PerformanceFeaturesOfTheFileAreCopied) {
     EXPECT_EQ(m.input.firstChildElement("performancefeatures").attribute("slice"), "5");
 }
 
-TEST(MigrationFeaturesKept, File2019WithFsta3AndPowerWinch1LoadsAdjustableNmpStays) {
+TEST(MigrationRecord, File2019WithFsta3AndPowerWinch1LoadsAdjustableNmpStays) {
     // FSTA 3 and PowerWinch 1 without performancefeatures, as written by a 2019 release
     Migrated m = Migrate(F("YachtName", "Test") + F("FSTA", "3") + F("PowerWinch", "1") + F("NOBS", "0"));
     TZanDatRecord r;
@@ -751,3 +748,5 @@ TEST(MigrationExample, Osprey2019MigratesAndLoads) {
     EXPECT_GT(r.GetDatField("InvDeducWeight")->AsFloat(), 0);
     EXPECT_GT(r.Sails().Count(), 0);
 }
+
+} // namespace
