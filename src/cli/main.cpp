@@ -32,6 +32,7 @@ int main(int argc, char **argv) {
         cli::RegisterInfoCommand(app),
         cli::RegisterSaveCommand(app),
         cli::RegisterPrintXmlCommand(app),
+        cli::RegisterImportCommand(app),
         cli::RegisterCompareCommand(app),
         cli::RegisterGsdCommand(app),
     };

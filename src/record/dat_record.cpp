@@ -256,6 +256,7 @@ void TZanDatRecord::LoadFromXML(const xml::Node &input) {
     ReadFields(input);
     JClass.LoadFromXML(input);
     PerformanceFeatures.LoadFromXML(input);
+    ConvertLegacyValues(false);
 
     if (TZanDatField *spr = FindDatField(QStringLiteral("SPR")); spr && spr->IsNull() && Version < 2024)
         spr->SetAsInteger(0);
@@ -268,6 +269,11 @@ void TZanDatRecord::LoadFromXML(const xml::Node &input) {
             f->AsDateTime() < day1900)
             f->Clear();
     }
+    // what the conversions changed in the tables is part of the loaded state
+    for (int i = 0; i < FSails->Count(); ++i)
+        FSails->Sails(i).DataSet.MergeChangeLog();
+    for (int i = 0; i < FInventory->Count(); ++i)
+        FInventory->Invs(i).DataSet.MergeChangeLog();
     // One-design tables stay read-only, also when the file has no table elements.
     FSails->SetReadOnly(IsOneDesign());
     FInventory->SetReadOnly(IsOneDesign());

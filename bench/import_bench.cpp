@@ -1,0 +1,73 @@
+// Loading the three kinds of data files in one run: the current `.dxt`, an
+// older `.dxt` that passes through both migrations, and a legacy `.dat`.
+// The import must cost no more than a load of the example `.dxt`, and the
+// migrated load at most three times a current load of the same file size.
+
+#include "record/dat_record.h"
+
+#include <QFile>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QByteArray Example(const char *name) {
+    QFile f(QStringLiteral(RAV_SOURCE_DIR "/examples/") + QString::fromLatin1(name));
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+void BM_LoadCurrentDxt(benchmark::State &state) {
+    const QByteArray text = Example("Aurora.dxt");
+    const auto defs = TFieldDefinitions::Current();
+    for (auto _ : state) {
+        TZanDatRecord r(defs);
+        r.LoadDatFromBytes(text, QStringLiteral("Aurora.dxt"));
+        benchmark::DoNotOptimize(r.Version);
+    }
+    state.counters["bytes"] = text.size();
+}
+BENCHMARK(BM_LoadCurrentDxt)->Unit(benchmark::kMicrosecond);
+
+// The 2019 example saved by this program: a current file of the same content.
+void BM_LoadResavedOldDxt(benchmark::State &state) {
+    TZanDatRecord first;
+    first.LoadDatFromBytes(Example("Osprey_2019.dxt"), QStringLiteral("Osprey_2019.dxt"));
+    first.SaveToXML();
+    const QByteArray text = first.xmlDat.toBytes();
+    const auto defs = TFieldDefinitions::Current();
+    for (auto _ : state) {
+        TZanDatRecord r(defs);
+        r.LoadDatFromBytes(text, QStringLiteral("Osprey.dxt"));
+        benchmark::DoNotOptimize(r.Version);
+    }
+    state.counters["bytes"] = text.size();
+}
+BENCHMARK(BM_LoadResavedOldDxt)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadMigratedDxt(benchmark::State &state) {
+    const QByteArray text = Example("Osprey_2019.dxt");
+    const auto defs = TFieldDefinitions::Current();
+    for (auto _ : state) {
+        TZanDatRecord r(defs);
+        r.LoadDatFromBytes(text, QStringLiteral("Osprey_2019.dxt"));
+        benchmark::DoNotOptimize(r.Version);
+    }
+    state.counters["bytes"] = text.size();
+}
+BENCHMARK(BM_LoadMigratedDxt)->Unit(benchmark::kMicrosecond);
+
+void BM_ImportDat(benchmark::State &state) {
+    const QByteArray text = Example("Petrel.dat");
+    const auto defs = TFieldDefinitions::Current();
+    for (auto _ : state) {
+        TZanDatRecord r(defs);
+        r.LoadDat_Legacy(text, QStringLiteral("Petrel.dat"));
+        benchmark::DoNotOptimize(r.Version);
+    }
+    state.counters["bytes"] = text.size();
+}
+BENCHMARK(BM_ImportDat)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
