@@ -390,6 +390,20 @@ QStringList SplitNames(const QString &text) {
 
 } // namespace
 
+void TFieldIndex::Build(const std::vector<const TFieldDef *> &fields) {
+    for (int i = 0; i < static_cast<int>(fields.size()); ++i) {
+        Exact.insert(fields[static_cast<size_t>(i)]->FieldName, i);
+        Lower.insert(fields[static_cast<size_t>(i)]->FieldName.toLower(), i);
+    }
+}
+
+int TFieldIndex::IndexOf(const QString &name) const {
+    if (auto it = Exact.constFind(name); it != Exact.constEnd())
+        return it.value();
+    auto it = Lower.constFind(name.toLower());
+    return it == Lower.constEnd() ? -1 : it.value();
+}
+
 int TFieldDefinitions::IndexOf(const QString &fieldName) const {
     // names mostly arrive as defined; only other spellings pay for lower-casing
     if (auto exact = FExactIndex.constFind(fieldName); exact != FExactIndex.constEnd())
@@ -480,6 +494,7 @@ std::shared_ptr<const TFieldDefinitions> TFieldDefinitions::Parse(const xml::Doc
             t.LimitVPP = ok ? v : 9999;
         }
         t.Fields = tableFields(sails, sail, t.SailCode);
+        t.Index.Build(t.Fields);
         D.FSails.push_back(std::move(t));
     }
 
@@ -497,6 +512,7 @@ std::shared_ptr<const TFieldDefinitions> TFieldDefinitions::Parse(const xml::Doc
         }
         t.FieldOrder = SplitNames(TrimmedAttr(item, "fieldorder"));
         t.Fields = tableFields(inventory, item, t.InvCode);
+        t.Index.Build(t.Fields);
         for (xml::Node a : xml::Children(item, "agreggate"))
             t.Aggregates.push_back({TrimmedAttr(a, "name"), TrimmedAttr(a, "expression")});
         D.FInventory.push_back(std::move(t));

@@ -95,12 +95,20 @@ struct TAggregateDef {
     QString Expression;
 };
 
+// Positions of a table's fields by name: exact spelling first, then ignoring case.
+struct TFieldIndex {
+    QHash<QString, int> Exact, Lower;
+    void Build(const std::vector<const TFieldDef *> &fields);
+    int IndexOf(const QString &name) const;
+};
+
 struct TSailTableDef {
     QString SailCode;
     QString SailName;
     QStringList FieldOrder;
     int LimitVPP = 9999;
     std::vector<const TFieldDef *> Fields;   // table order: shared first ones, own, shared rest
+    TFieldIndex Index;
 };
 
 struct TInvTableDef {
@@ -110,6 +118,7 @@ struct TInvTableDef {
     QStringList FieldOrder;
     std::vector<const TFieldDef *> Fields;
     std::vector<TAggregateDef> Aggregates;
+    TFieldIndex Index;
 };
 
 struct TOptionGroupDef {

@@ -128,7 +128,8 @@ QStringList SplitLegacyValues(const QString &line) {
 
 TInvRecord::TInvRecord(TInventory *owner, const TInvTableDef &def)
     : Owner(owner), FieldOrder(def.FieldOrder), InvCode(def.InvCode), InvName(def.InvName),
-      DataSet(QStringLiteral("Cld") + def.InvCode), Limit(def.Limit), FKind(inventorykinds::FromCode(def.InvCode)) {
+      DataSet(QStringLiteral("Cld") + def.InvCode), Limit(def.Limit), FKind(inventorykinds::FromCode(def.InvCode)),
+      FDef(&def) {
     if (FKind == TInventoryKind::miWTF)
         throw EFieldError(QStringLiteral("%1 = Inventory WTF!").arg(def.InvCode));
     TZanDatRecord *record = owner ? owner->Owner : nullptr;
@@ -208,10 +209,8 @@ TInvField *TInvRecord::Distance() const {
 }
 
 TInvField *TInvRecord::FindInvField(const QString &name) const {
-    for (const auto &f : FFields)
-        if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
-            return f.get();
-    return nullptr;
+    const int i = FDef->Index.IndexOf(name);
+    return i < 0 ? nullptr : FFields[static_cast<size_t>(i)].get();
 }
 
 std::vector<std::pair<QString, double>> TInvRecord::AggregateValues() const {

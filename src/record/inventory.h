@@ -108,6 +108,7 @@ private:
     void NewRow();
 
     TInventoryKind FKind;
+    const TInvTableDef *FDef;
     std::vector<std::unique_ptr<TInvField>> FFields;
     TDataColumn *FInvCodeColumn = nullptr;
     TDataColumn *FDeductibleColumn = nullptr;

@@ -23,7 +23,7 @@ double CellNumber(const TDataSet &ds, int row, const QString &column) {
 
 TSailRecord::TSailRecord(TSailInventory *owner, const TSailTableDef &def)
     : Owner(owner), FieldOrder(def.FieldOrder), SailName(def.SailName), DataSet(QStringLiteral("Cld") + def.SailCode),
-      SailKind(sailkinds::FromCode(def.SailCode)), LimitVPP(def.LimitVPP) {
+      SailKind(sailkinds::FromCode(def.SailCode)), LimitVPP(def.LimitVPP), FDef(&def) {
     TZanDatRecord *record = owner ? owner->Owner : nullptr;
     for (const TFieldDef *f : def.Fields)
         FFields.push_back(std::make_unique<TSailField>(record, f, DataSet));
@@ -38,10 +38,8 @@ TSailRecord::~TSailRecord() = default;
 TZanDatRecord *TSailRecord::DatRecord() const { return Owner ? Owner->Owner : nullptr; }
 
 TSailField *TSailRecord::FindSailField(const QString &name) const {
-    for (const auto &f : FFields)
-        if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
-            return f.get();
-    return nullptr;
+    const int i = FDef->Index.IndexOf(name);
+    return i < 0 ? nullptr : FFields[static_cast<size_t>(i)].get();
 }
 
 TSailField &TSailRecord::SailField(const QString &name) const {

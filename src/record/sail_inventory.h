@@ -69,6 +69,7 @@ private:
     double AreaOrThrow() const;
 
     std::vector<std::unique_ptr<TSailField>> FFields;
+    const TSailTableDef *FDef;
 };
 
 class TSailInventory {
