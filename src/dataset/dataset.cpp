@@ -1071,3 +1071,23 @@ TRowKeeper::~TRowKeeper() {
     if (FDisabled)
         FDataSet.EnableControls();
 }
+
+void TDataSet::CancelAll() {
+    if (IsEditing())
+        Cancel();
+    CancelUpdates();
+}
+
+void TDataSet::EmptyIgnoringReadOnly() {
+    const bool readOnly = FReadOnly;
+    FReadOnly = false;
+    try {
+        if (IsEditing())
+            Cancel();
+        EmptyDataSet();
+    } catch (...) {
+        FReadOnly = readOnly;
+        throw;
+    }
+    FReadOnly = readOnly;
+}

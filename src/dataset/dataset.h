@@ -121,6 +121,13 @@ public:
     void CheckBrowseMode();
     // The current row has unposted changes.
     bool Modified() const;
+    bool IsEditing() const { return FState == TDataSetState::Edit || FState == TDataSetState::Insert; }
+    // Logged changes or a row being edited.
+    bool HasPendingChanges() const { return ChangeCount() > 0 || IsEditing(); }
+    // Cancels a pending edit and undoes every logged change.
+    void CancelAll();
+    // Removes every row, also from a read-only table (which stays read-only).
+    void EmptyIgnoringReadOnly();
     // A read-only dataset refuses edits: "Cannot modify a read-only dataset".
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool readOnly) { FReadOnly = readOnly; }

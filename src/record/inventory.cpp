@@ -294,14 +294,7 @@ void TInvRecord::SaveToXML(xml::Node item) const {
     });
 }
 
-void TInvRecord::Empty() {
-    const bool readOnly = DataSet.ReadOnly();
-    DataSet.SetReadOnly(false);
-    if (DataSet.State() == TDataSetState::Edit || DataSet.State() == TDataSetState::Insert)
-        DataSet.Cancel();
-    DataSet.EmptyDataSet();
-    DataSet.SetReadOnly(readOnly);
-}
+void TInvRecord::Empty() { DataSet.EmptyIgnoringReadOnly(); }
 
 void TInvRecord::LoadFromXML(const xml::Node &item) {
     const QString code = item.attribute("InvCode");
@@ -450,19 +443,14 @@ void TInventory::Empty(TInventoryKinds kinds) {
 }
 
 void TInventory::CancelUpdates() {
-    for (const auto &t : FTables) {
-        if (t->DataSet.State() == TDataSetState::Edit || t->DataSet.State() == TDataSetState::Insert)
-            t->DataSet.Cancel();
-        t->DataSet.CancelUpdates();
-    }
+    for (const auto &t : FTables)
+        t->DataSet.CancelAll();
 }
 
 bool TInventory::Modified() const {
-    for (const auto &t : FTables) {
-        const TDataSetState s = t->DataSet.State();
-        if (t->DataSet.ChangeCount() > 0 || s == TDataSetState::Edit || s == TDataSetState::Insert)
+    for (const auto &t : FTables)
+        if (t->DataSet.HasPendingChanges())
             return true;
-    }
     return false;
 }
 

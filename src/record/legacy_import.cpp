@@ -214,7 +214,7 @@ void AppendInv(TInvRecord &t, const std::function<void()> &fill) {
 void CancelPendingRows(TInventory &inventory) {
     for (int i = 0; i < inventory.Count(); ++i) {
         TDataSet &ds = inventory.Invs(i).DataSet;
-        if (ds.State() == TDataSetState::Edit || ds.State() == TDataSetState::Insert)
+        if (ds.IsEditing())
             ds.Cancel();
     }
 }

@@ -42,8 +42,7 @@ bool FindForetriangle(const TZanDatRecord &record, int ftid, double &j, double &
 }
 
 void BeginEdit(TSailRecord &table) {
-    const TDataSetState s = table.DataSet.State();
-    if (s != TDataSetState::Edit && s != TDataSetState::Insert)
+    if (!table.DataSet.IsEditing())
         table.DataSet.Edit();
 }
 

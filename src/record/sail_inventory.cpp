@@ -272,14 +272,7 @@ void TSailRecord::SaveToXML(xml::Node sail) const {
     });
 }
 
-void TSailRecord::Empty() {
-    const bool readOnly = DataSet.ReadOnly();
-    DataSet.SetReadOnly(false);
-    if (DataSet.State() == TDataSetState::Edit || DataSet.State() == TDataSetState::Insert)
-        DataSet.Cancel();
-    DataSet.EmptyDataSet();
-    DataSet.SetReadOnly(readOnly);
-}
+void TSailRecord::Empty() { DataSet.EmptyIgnoringReadOnly(); }
 
 void TSailRecord::LoadFromXML(const xml::Node &sail) {
     const QString code = sail.attribute("SailCode");
@@ -378,19 +371,14 @@ void TSailInventory::Empty() {
 }
 
 void TSailInventory::CancelUpdates() {
-    for (const auto &t : FTables) {
-        if (t->DataSet.State() == TDataSetState::Edit || t->DataSet.State() == TDataSetState::Insert)
-            t->DataSet.Cancel();
-        t->DataSet.CancelUpdates();
-    }
+    for (const auto &t : FTables)
+        t->DataSet.CancelAll();
 }
 
 bool TSailInventory::Modified() const {
-    for (const auto &t : FTables) {
-        const TDataSetState s = t->DataSet.State();
-        if (t->DataSet.ChangeCount() > 0 || s == TDataSetState::Edit || s == TDataSetState::Insert)
+    for (const auto &t : FTables)
+        if (t->DataSet.HasPendingChanges())
             return true;
-    }
     return false;
 }
 
