@@ -14,6 +14,7 @@
 #include "record/performance_features.h"
 #include "record/sail_dimensions.h"
 #include "record/sail_inventory.h"
+#include "record/validation.h"
 #include "xml/xml_document.h"
 
 #include <QByteArray>
@@ -158,6 +159,20 @@ public:
     TPropellerMeasurement DetectClubProp() const;
     // A reader of the record's fields by name (missing or null read 0).
     derived::TValueReader FieldReader() const;
+
+    // Rules ----------------------------------------------------------------------------
+    // Every record rule, then the sail and inventory rules; true when nothing of
+    // warning or above was added. `loa` (metres) stands in for a zero LOA field.
+    bool Validate(TZANValidation &list, double loa = 0) const;
+    bool ValidatePropeller(TZANValidation &list) const;
+    void ValidateIncTestType(TZANValidation &list) const;
+    void ValidatePDS(TZANValidation &list, double loa) const;
+    // The reduced ("club") measurement values present; true when there is one.
+    bool ClubData(QStringList &lines) const;
+
+    // Converts every length, area, weight, volume and righting-moment value of
+    // the record and of its sail and inventory tables to the other unit system.
+    void ConvertUnits();
     // InvDeducWeight/LCG/VCG from the inventory tables of `kinds` (empty: solid items and tanks).
     void MakeDeductibleFields(TInventoryKinds kinds = 0);
     // Centre-of-gravity sums of one inventory kind.

@@ -5,6 +5,7 @@
 #include "dataset/dataset.h"
 #include "fields/field_definitions.h"
 #include "fields/table_fields.h"
+#include "record/validation.h"
 #include "xml/xml_document.h"
 
 #include <QString>
@@ -140,6 +141,8 @@ public:
     void AddToCG(TInventoryKind kind, TCenterOfGravity &cg) const;
     // Weight of the movable ballast (Kind 1 or 2).
     double MovableBallastWeight() const;
+    // The inventory rules with the length overall in metres.
+    bool Validate(TZANValidation &list, double loa) const;
     void DisableControls();
     void EnableControls();
     void SetDisplayOnly(bool displayOnly);

@@ -6,6 +6,7 @@
 #include "fields/table_fields.h"
 #include "record/sail_formulas.h"
 #include "record/sail_kinds.h"
+#include "record/validation.h"
 #include "xml/xml_document.h"
 
 #include <functional>
@@ -93,6 +94,9 @@ public:
     void LoadFromStrings(const QStringList &lines);
     // An active mizzen or mizzen staysail, or a quadrilateral with area on the mizzen mast.
     bool HasMizzenSail() const;
+    // The sail rules; the tables' current rows are restored. True when nothing
+    // of warning or above was added.
+    bool Validate(TZANValidation &list) const;
     void SetReadOnly(bool readOnly);
     void DisableControls();
     void EnableControls();
