@@ -77,6 +77,7 @@ public:
 
     int FieldCount() const { return static_cast<int>(FFields.size()); }
     TInvField *InvFields(int index) const { return FFields[static_cast<size_t>(index)].get(); }
+    TInvField *FieldAt(int index) const { return InvFields(index); }
     // None when unknown.
     TInvField *FindInvField(const QString &name) const;
     TInvField *InvField(const QString &name) const { return FindInvField(name); }

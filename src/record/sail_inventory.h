@@ -34,6 +34,7 @@ public:
 
     int FieldCount() const { return static_cast<int>(FFields.size()); }
     TSailField *SailFields(int index) const { return FFields[static_cast<size_t>(index)].get(); }
+    TSailField *FieldAt(int index) const { return SailFields(index); }
     TSailField *FindSailField(const QString &name) const;
     // Raises "sail field \"%s\" is unknown".
     TSailField &SailField(const QString &name) const;
