@@ -20,7 +20,7 @@
 namespace {
 
 bool NameIs(const xml::Node &n, const char *name) {
-    return n.name().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    return n.nameIs(name, true);
 }
 
 double DayNumberOf(const QDateTime &dt) { return textformat::DateTimeToDayNumber(dt); }
@@ -187,6 +187,7 @@ void TZanDatRecord::InitXmlDat() { xmlDat = xml::Document::create(QStringLiteral
 void TZanDatRecord::Empty() {
     for (int i = 0; i < FieldCount(); ++i) {
         TZanDatField *f = DatFields(i);
+        f->_isnew_ = false;
         if (!f->IsCalculated())
             f->Clear();
         const TFieldValue initial = f->InitialValue();

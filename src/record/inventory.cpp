@@ -313,12 +313,12 @@ void TInvRecord::LoadFromXML(const xml::Node &item) {
     } restore{DataSet, log};
     Empty();
     for (xml::Node rec : xml::Children(item)) {
-        if (rec.name().compare(QLatin1String("RECORD"), Qt::CaseInsensitive) != 0)
+        if (!rec.nameIs("RECORD", true))
             continue;
         DataSet.Append();
         try {
             for (xml::Node fe : xml::Children(rec)) {
-                if (fe.name().compare(QLatin1String("FIELD"), Qt::CaseInsensitive) != 0)
+                if (!fe.nameIs("FIELD", true))
                     continue;
                 TInvField *f = FindInvField(fe.attribute("fieldname"));
                 if (!f || f->IsCalculated())
@@ -466,7 +466,7 @@ void TInventory::SaveToXML(xml::Node inventory) const {
 void TInventory::LoadFromXML(const xml::Node &inventory) {
     SetReadOnly(false);
     for (xml::Node item : xml::Children(inventory)) {
-        if (item.name().compare(QLatin1String("INVITEM"), Qt::CaseInsensitive) != 0)
+        if (!item.nameIs("INVITEM", true))
             continue;
         if (TInvRecord *t = Inv(item.attribute("InvCode")))
             t->LoadFromXML(item);

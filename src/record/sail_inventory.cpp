@@ -303,12 +303,12 @@ void TSailRecord::LoadFromXML(const xml::Node &sail) {
 
     Empty();
     for (xml::Node rec : xml::Children(sail)) {
-        if (rec.name().compare(QLatin1String("RECORD"), Qt::CaseInsensitive) != 0)
+        if (!rec.nameIs("RECORD", true))
             continue;
         DataSet.Append();
         try {
             for (xml::Node fe : xml::Children(rec)) {
-                if (fe.name().compare(QLatin1String("FIELD"), Qt::CaseInsensitive) != 0)
+                if (!fe.nameIs("FIELD", true))
                     continue;
                 QString name = fe.attribute("fieldname");
                 if (name.compare(QLatin1String("SMW"), Qt::CaseInsensitive) == 0)
@@ -405,7 +405,7 @@ void TSailInventory::SaveToXML(xml::Node sails) const {
 void TSailInventory::LoadFromXML(const xml::Node &sails) {
     SetReadOnly(false);
     for (xml::Node s : xml::Children(sails)) {
-        if (s.name().compare(QLatin1String("SAIL"), Qt::CaseInsensitive) != 0)
+        if (!s.nameIs("SAIL", true))
             continue;
         const QString code = s.attribute("SailCode");
         for (const auto &t : FTables) {

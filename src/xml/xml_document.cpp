@@ -17,6 +17,7 @@
 #include <libxslt/xsltutils.h>
 
 #include <cstring>
+#include <strings.h>
 #include <limits>
 #include <mutex>
 
@@ -78,6 +79,13 @@ void ensureInitialised() {
 bool Node::isElement() const { return FNode && FNode->type == XML_ELEMENT_NODE; }
 
 QString Node::name() const { return FNode ? fromX(FNode->name) : QString(); }
+
+bool Node::nameIs(const char *name, bool ignoreCase) const {
+    if (!FNode || !FNode->name)
+        return false;
+    const char *own = reinterpret_cast<const char *>(FNode->name);
+    return ignoreCase ? strcasecmp(own, name) == 0 : std::strcmp(own, name) == 0;
+}
 
 int Node::line() const { return FNode ? static_cast<int>(xmlGetLineNo(FNode)) : 0; }
 
@@ -343,7 +351,7 @@ static Document parseWith(const char *data, int size, const QString &sourceName,
     ctxt->sax->serror = recordFirstParseError;
     // No network, no entity substitution, no DTD loading; blanks dropped so the
     // saved form is indented afresh.
-    int options = XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_BIG_LINES;
+    int options = XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_BIG_LINES | XML_PARSE_COMPACT;
     if (blanks == Document::Blanks::Drop)
         options |= XML_PARSE_NOBLANKS;
     xmlDocPtr doc = xmlCtxtReadMemory(ctxt, data, size, baseUrl, nullptr, options);

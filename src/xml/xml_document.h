@@ -38,6 +38,8 @@ public:
 
     bool isElement() const;
     QString name() const;
+    // Compares the element name without building a string (ASCII case folding when asked).
+    bool nameIs(const char *name, bool ignoreCase = false) const;
     int line() const;
 
     // Attributes -----------------------------------------------------------
