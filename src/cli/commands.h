@@ -28,5 +28,7 @@ TCommand RegisterPrintXmlCommand(CLI::App &app);
 TCommand RegisterImportCommand(CLI::App &app);
 TCommand RegisterCompareCommand(CLI::App &app);
 TCommand RegisterGsdCommand(CLI::App &app);
+TCommand RegisterValidateCommand(CLI::App &app);
+TCommand RegisterUnitsCommand(CLI::App &app);
 
 } // namespace cli

@@ -35,6 +35,8 @@ int main(int argc, char **argv) {
         cli::RegisterImportCommand(app),
         cli::RegisterCompareCommand(app),
         cli::RegisterGsdCommand(app),
+        cli::RegisterValidateCommand(app),
+        cli::RegisterUnitsCommand(app),
     };
 
     try {

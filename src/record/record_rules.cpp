@@ -1,0 +1,621 @@
+// The record rules: the rating rules and the plain consistency conditions a
+// measurement record is checked against before a certificate is issued. Every
+// finding goes into the caller's validation list; no rule changes the record.
+
+#include "record/dat_record.h"
+
+#include "core/text_format.h"
+#include "fields/units.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <limits>
+
+namespace {
+
+constexpr TZANValidationErrorSeverity kWarning = TZANValidationErrorSeverity::sevWarning;
+constexpr TZANValidationErrorSeverity kSerious = TZANValidationErrorSeverity::sevSerious;
+constexpr TZANValidationErrorSeverity kFatal = TZANValidationErrorSeverity::sevFatal;
+
+// Fields whose negative values carry a meaning of their own (club codes, offsets,
+// angles measured both ways, deductions) and are therefore not checked for sign.
+const char *const kMayBeNegative[] = {"TL", "TLY", "FSD", "SFJ", "VCGDe",
+                                      "InvDeducWeight", "InvDeducVCG", "InvDeducLCG", "Cnr_Angle", "CEXT",
+                                      "PSA", "p3PSA", "p5PSA", "p6PSA", "p8PSA"};
+
+bool MayBeNegative(const QString &fieldName) {
+    for (const char *name : kMayBeNegative)
+        if (fieldName.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool SignMatters(TSaveEntityType e) {
+    return e == TSaveEntityType::sentLength || e == TSaveEntityType::sentWeight ||
+           e == TSaveEntityType::sentRightingMoment || e == TSaveEntityType::sentAngle;
+}
+
+// Folding and feathering propellers: their hub diameter is measured as well.
+bool FoldingOrFeathering(std::int64_t propeller) {
+    switch (propeller) {
+    case 2:
+    case 3:
+    case 5:
+    case 6:
+    case 7:
+    case 10: return true;
+    default: return false;
+    }
+}
+
+bool SolidPropeller(std::int64_t propeller) { return propeller == 1 || propeller == 4 || propeller == 8; }
+
+// Reads the record's fields by name; every name used by the rules is a defined field.
+class TRuleContext {
+public:
+    explicit TRuleContext(const TZanDatRecord &record, TZANValidation *list = nullptr) : R(record), List(list) {}
+
+    const TZanDatField &F(const char *name) const { return *R.GetDatField(QString::fromLatin1(name)); }
+    double V(const char *name) const { return F(name).AsFloat(); }
+    std::int64_t I(const char *name) const { return F(name).AsInteger(); }
+    bool B(const char *name) const { return F(name).AsBoolean(); }
+    QString Name(const char *name) const { return F(name).DisplayName(); }
+    QString Label(const char *name) const { return F(name).DisplayLabel(); }
+
+    void Add(const QString &text, TZANValidationErrorSeverity severity) const { List->Add(text, severity); }
+
+    // "Must have a non zero / non blank value": null reads 0.
+    void NonZero(std::initializer_list<const char *> names, TZANValidationErrorSeverity severity) const {
+        for (const char *name : names)
+            if (V(name) == 0)
+                Add(QStringLiteral("%1 must have a non zero / non blank value.").arg(Name(name)), severity);
+    }
+    // The propeller rules' wording of the same check.
+    void NonZeroPropeller(std::initializer_list<const char *> names) const {
+        for (const char *name : names)
+            if (V(name) == 0)
+                Add(QStringLiteral("%1 must have a non zero value.").arg(Name(name)), kSerious);
+    }
+    void MustHaveValue(const char *name, TZANValidationErrorSeverity severity) const {
+        if (F(name).IsNull())
+            Add(QStringLiteral("%1 must have value.").arg(Name(name)), severity);
+    }
+
+    const TZanDatRecord &R;
+    TZANValidation *List;  // none for a reader that adds no findings
+};
+
+bool FamilyIn(TCertFamily f, std::initializer_list<TCertFamily> families) {
+    return std::find(families.begin(), families.end(), f) != families.end();
+}
+
+// A taper length below 0 is a club code: -2 (taper) and -3 (no taper) only, and
+// then the upper mast section must not have been measured.
+void CheckTaper(const TRuleContext &c, const char *tl, const char *mdt2, const char *mdl2) {
+    const double v = c.V(tl);
+    if (!(v < 0))
+        return;
+    if (v != -2 && v != -3)
+        c.Add(QStringLiteral("\"%1\" is not a valid value for %2.").arg(c.F(tl).AsString(), c.Name(tl)), kSerious);
+    else if (c.V(mdt2) != 0 || c.V(mdl2) != 0)
+        c.Add(QStringLiteral("%1 and %2 must be zero in order to use a club value (negative) for %3.")
+                  .arg(QLatin1String(mdt2), QLatin1String(mdl2), QLatin1String(tl)),
+              kSerious);
+}
+
+} // namespace
+
+bool TZanDatRecord::Validate(TZANValidation &list, double loa) const {
+    TValidationContext context(list);
+    const TRuleContext c(*this, &list);
+    const TCertType cert = CertType();
+    const TCertFamily family = Family();
+    const bool sy = family == TCertFamily::famSY;
+    const bool mu = family == TCertFamily::famMu;
+
+    // 1. A quadrilateral sail takes the place of the triangular main (or mizzen)
+    //    and its foretriangle: several rig rules do not apply then.
+    const bool mainQuad = Biggest_Quad(0) > 0;
+    const bool mizzenQuad = Biggest_Quad(1) > 0;
+
+    // 2. rig type of super yachts
+    if (sy) {
+        const auto rig = c.I("RigType");
+        if (!((rig >= 1 && rig <= 5) || (rig >= 7 && rig <= 9)))
+            c.Add(QStringLiteral("Invalid SY rig type"), kFatal);
+    }
+
+    // 3. data source of the corinthian super-yacht certificate; read as
+    //    isFullyMeasured reads it (trimmed, any case)
+    if (cert == TCertType::crtSYCor) {
+        const TZanDatField &source = c.F("Data_Source");
+        const QString s = source.AsString().trimmed();
+        if (source.IsNull())
+            c.MustHaveValue("Data_Source", kFatal);
+        else if (s.compare(QLatin1String("M"), Qt::CaseInsensitive) != 0 &&
+                 s.compare(QLatin1String("D"), Qt::CaseInsensitive) != 0)
+            c.Add(QStringLiteral("Data source must be \"M\" or \"D\""), kFatal);
+    }
+
+    // 4.
+    if (cert == TCertType::crtUnknown)
+        c.Add(QStringLiteral("Measurement kind is not defined"), kFatal);
+
+    // 5. appendage data that now belong to the offset file
+    {
+        QStringList found;
+        if (c.B("Cnr_Active") && c.V("Cnr_Span") > 0)
+            found << QStringLiteral("bilgeboard");
+        if (c.B("KB_Active"))
+            found << QStringLiteral("double keel bulb");
+        if (c.B("DSS_Active") && c.V("DSSS") > 0)
+            found << QStringLiteral("dynamic stability system (DSS)");
+        if (c.V("ECM") > 0)
+            found << QStringLiteral("centerboard");
+        if (!found.isEmpty())
+            c.Add(QStringLiteral("This data file includes %1 data, which must be migrated to the offset file")
+                      .arg(found.join(QStringLiteral(", "))),
+                  kSerious);
+    }
+
+    // 6. Signs and required values over all fields. The sign check is limited to
+    //    lengths, weights, righting moments and angles; the required-value check
+    //    covers every field outside the exception list, whatever its unit kind.
+    for (int i = 0; i < FieldCount(); ++i) {
+        const TZanDatField *f = DatFields(i);
+        if (MayBeNegative(f->FieldName()))
+            continue;
+        if (SignMatters(f->Def().Entity) && !f->Obsolete() && f->AsFloat() < 0)
+            list.Add(QStringLiteral("%1 may not be negative.").arg(f->DisplayName()), kSerious);
+        if (f->Required() && f->IsNull())
+            list.Add(QStringLiteral("%1 must have value.").arg(f->DisplayName()), kSerious);
+    }
+
+    // 7. registration category and hull construction
+    if (!mu) {
+        c.MustHaveValue("REG", kSerious);
+        c.MustHaveValue("HCN", kSerious);
+    }
+
+    // 8. also when both are 0
+    if (c.V("P") <= c.V("MCG"))
+        c.Add(QStringLiteral("MCG must be less than P."), kSerious);
+
+    // 9. club taper codes
+    CheckTaper(c, "TL", "MDT2", "MDL2");
+    CheckTaper(c, "TLY", "MDT2Y", "MDL2Y");
+
+    // 10.
+    if (c.B("ArtSprit") && c.B("AsymCLOnly"))
+        c.Add(QStringLiteral("\"%1\" and \"%2\" cannot be true at the same time.")
+                  .arg(c.Label("ArtSprit"), c.Label("AsymCLOnly")),
+              kSerious);
+
+    // 11. -100 stands for a crew that does not hike at all
+    {
+        const double cext = c.V("CEXT");
+        if ((cext < -1 || cext > 1) && cext != -100)
+            c.Add(QStringLiteral("Curious Crew Extension Arm (CEXT) value \"%1\"").arg(c.F("CEXT").AsString()),
+                  kWarning);
+    }
+
+    // 12. luff groove: -3 (foil) and -2 (no foil) are the club codes
+    {
+        const double fsd = c.V("FSD");
+        if (fsd < 0 && fsd != -3 && fsd != -2)
+            c.Add(QStringLiteral("\"%1\" is not a valid value for %2 ().").arg(c.F("FSD").AsString(), c.Name("FSD")),
+                  kSerious);
+        if (c.F("FSD").GetAsMetric() > 0.5)
+            c.Add(QStringLiteral("Curious FSD = %1").arg(c.F("FSD").PrintText()), kWarning);
+    }
+
+    // 13. rig
+    c.NonZero({"P", "BAS", "J"}, kSerious);
+    if (!mainQuad)
+        c.NonZero({"E", "IG"}, kSerious);
+
+    // 14.
+    if (sy) {
+        if (!isFullyMeasured() && c.F("First_Certificate").IsNull())
+            c.Add(QStringLiteral("\"First Certificate\" must have a value when the SY certificate is declared."),
+                  kSerious);
+        const TInvRecord *inner = Inventory().Inv(QStringLiteral("syinf"));
+        const int innerCount = inner ? inner->RowCount() : 0;
+        const auto furled = c.I("FFurlers");
+        if (furled > innerCount)
+            c.Add(QStringLiteral("Number of furled furlers (%1) is larger than recorded inner foretriangles (%2)")
+                      .arg(furled)
+                      .arg(innerCount),
+                  kWarning);
+    } else {
+        c.NonZero({"MDT1", "MDL1"}, kSerious);
+    }
+
+    // 15. mast section
+    if (c.V("MDL1") < c.V("MDT1"))
+        c.Add(QStringLiteral("MDL1 may not be less than MDT1."), kWarning);
+    if (c.V("MDL1") < c.V("MDL2"))
+        c.Add(QStringLiteral("MDL1 may not be less than MDL2."), kWarning);
+    if (c.V("MDT1") < c.V("MDT2"))
+        c.Add(QStringLiteral("MDT1 may not be less than MDT2."), kWarning);
+
+    // 16. mizzen
+    if (HasMizzen()) {
+        c.NonZero({"BASY"}, kSerious);
+        if (!mizzenQuad)
+            c.NonZero({"EY"}, kSerious);
+        if (FamilyIn(family, {TCertFamily::famZAN, TCertFamily::famDH, TCertFamily::famNS, TCertFamily::famLight}))
+            c.NonZero({"MDT1Y", "MDL1Y"}, kSerious);
+        if (c.V("MDL1Y") < c.V("MDT1Y"))
+            c.Add(QStringLiteral("MDL1Y may not be less than MDT1Y."), kSerious);
+    }
+
+    // 17. Spinnaker geometry. An asymmetric spinnaker here is an active row of the
+    //    asymmetric table that is a spinnaker by its shape (asymmetric or 85 %
+    //    kind): code zeros and misshapen rows are no spinnakers, just as for the
+    //    spinnaker configuration SPN, and have a rule of their own in the sail rules.
+    if (!mu) {
+        const TSailRecord *symTable = Sails().Sail(TSailKind::skSym);
+        const TSailRecord *asymTable = Sails().Sail(TSailKind::skAsym);
+        const bool sym = symTable && symTable->HasActiveSail();
+        const bool asym = asymTable && asymTable->HasAsymKind(AsymKindSet(TAsymKind::askAsym) |
+                                                              AsymKindSet(TAsymKind::askAsy85));
+        const double tps = c.V("TPS"), spl = c.V("SPL");
+        if (tps == 0 && asym && (c.I("SPN") == 1 || c.B("AsymCLOnly")))
+            c.Add(QStringLiteral("TPS may not be zero."), kWarning);
+        if (spl == 0 && sym)
+            c.Add(QStringLiteral("SPL may not be zero."), kWarning);
+        if (spl == 0 && tps == 0 && asym)
+            c.Add(QStringLiteral("SPL and TPS may not be both zero."), kWarning);
+        if (c.V("ISP") == 0 && (asym || sym))
+            c.Add(QStringLiteral("ISP may not be zero."), kSerious);
+    }
+
+    // 18. water density; 0 leaves the default in force
+    {
+        const double sg = c.V("SG");
+        if (sg < 0)
+            c.Add(QStringLiteral("SG may not be negative."), kSerious);
+        else if (sg > 0 && (sg < 1 || sg > 1.05))
+            c.Add(QStringLiteral("SG out of range 1.00 - 1.05"), kSerious);
+    }
+
+    // 19.
+    if (c.V("FGO") != 0 || c.V("LBG") != 0)
+        c.Add(QStringLiteral("FGO and LBG may not be used to modify freeboard points positions."), kSerious);
+
+    // 20.
+    if ((c.V("CANT") == 0) != (c.V("LIST") == 0))
+        c.Add(QStringLiteral("Canting and List angle must be both zero or have a value."), kSerious);
+
+    // 21.
+    ValidatePropeller(list);
+
+    // 22. reduced data on a measured certificate
+    {
+        QStringList club;
+        if (ClubData(club) && isFullyMeasured()) {
+            // the header and every item on a line of its own
+            c.Add(QStringLiteral("The following signify that reduced measurement data are present but a full "
+                                 "measurement certificate type has been chosen:") +
+                      QLatin1Char('\r') + club.join(QLatin1Char('\r')),
+                  sy ? kWarning : kSerious);
+        }
+    }
+
+    // 23. club displacement against measured freeboards
+    if (c.V("ClubDsp") != 0) {
+        if (c.V("FFM") != 0 || c.V("FAM") != 0)
+            c.Add(QStringLiteral("Both freeboard measurements and Club displacement have been entered. Zero the "
+                                 "freeboards or the Club displacement."),
+                  kFatal);
+        if (c.B("MeasFB"))
+            c.Add(QStringLiteral("Measured freeboards flag is not consistent with non-zero Club displacement. Zero "
+                                 "Club displacement or uncheck measured freeboards."),
+                  kFatal);
+    }
+
+    const double P = c.V("P"), BAS = c.V("BAS"), IG = c.V("IG"), J = c.V("J");
+
+    // 24.
+    if (!mainQuad && MaxISP() < std::max(c.V("ISP"), IG))
+        c.Add(QStringLiteral("ZAN RR 108.2 violation: P+BAS < 0.96*max(IG, ISP))"), kSerious);
+
+    // 25. forestay offset against the mast width; IM is the foretriangle height at
+    //     the mast (undefined, and so not checked, when MW + J equals GO)
+    {
+        const double GO = c.V("GO"), MW = c.V("MW");
+        if (GO > 0 && MW > 0) {
+            if (GO - MW < 0) {
+                c.Add(QStringLiteral("MW may not be greater than GO."), kSerious);
+            } else if (!mainQuad) {
+                const double base = MW + J - GO;
+                if (base != 0) {
+                    const double IM = IG + (GO - MW) * IG / base;
+                    if (0.65 * (P + BAS) > IM)
+                        c.Add(QStringLiteral("ZAN RR 108.4 violation: IM < 0.65*(P + BAS)."), kWarning);
+                }
+            }
+        }
+    }
+
+    // 26.
+    {
+        const double MW = c.V("MW");
+        if (MW > 0 && c.V("MDL2") > MW && IG <= P + BAS && !mainQuad)
+            c.Add(QStringLiteral("MW may not be less than MDL2 when P+BAS>=IG (fractional rig)."), kSerious);
+    }
+
+    // 27.
+    if (c.B("Cnr_Active") && c.V("Cnr_Fraction") > 1)
+        c.Add(QStringLiteral("Bilgeboard fraction (%1) may be <=1").arg(c.Label("Cnr_Fraction")), kWarning);
+
+    // 28.
+    {
+        const TZanDatField &age = c.F("AgeDt");
+        const TZanDatField &series = c.F("SeriesDt");
+        if (!age.IsNull() && !series.IsNull() && series.AsDateTime() > age.AsDateTime())
+            c.Add(QStringLiteral("Age date may not be earlier than series date."), kSerious);
+    }
+
+    // 29. double-handed crew weight, in kilograms
+    if (family == TCertFamily::famDH && c.V("Crew_Type") != 0) {
+        constexpr int kMinCrew = 120, kMaxCrew = 300;
+        const double crew = c.F("CREW").GetAsMetric();
+        if (crew < kMinCrew || crew > kMaxCrew)
+            c.Add(QStringLiteral("Double handed crew weight must be in the range %1 - %2 kg.")
+                      .arg(kMinCrew)
+                      .arg(kMaxCrew),
+                  kSerious);
+    }
+
+    // 30. sails and inventory; the record's own LOA (in metres) unless it is 0
+    double length = c.F("LOA").GetAsMetric();
+    if (length == 0)
+        length = loa;
+    Sails().Validate(list);
+    Inventory().Validate(list, length);
+
+    // 31. super-yacht sail counts and settings
+    if (sy) {
+        const double ig = c.V("IG");
+        const int forestay = Headsail_Count(THeadsailFlying(1u << 0), 0.135 * ig * ig);
+        if (c.I("Headsail_Count") != forestay)
+            c.Add(QStringLiteral("Headsail count (%1) is different than record count of forestay headsails in sail "
+                                 "inventory (%2)")
+                      .arg(c.I("Headsail_Count"))
+                      .arg(forestay),
+                  kWarning);
+        // every active headsail set flying counts, whatever its area
+        const int flying =
+            Headsail_Count(THeadsailFlying((1u << 1) | (1u << 3)), std::numeric_limits<double>::lowest());
+        if (c.I("HSF_Count") != flying)
+            c.Add(QStringLiteral("Headsail set flying count (%1) is different than record count of flying headsails "
+                                 "in sail inventory (%2)")
+                      .arg(c.I("HSF_Count"))
+                      .arg(flying),
+                  kWarning);
+        const int spinnakers = Sail_Count((1u << static_cast<unsigned>(TSailKind::skSym)) |
+                                          (1u << static_cast<unsigned>(TSailKind::skAsym)));
+        if (c.I("Spinnaker_Count") != spinnakers)
+            c.Add(QStringLiteral("Spinnaker count (%1) is different than record count of spinnakers in sail "
+                                 "inventory (%2)")
+                      .arg(c.I("Spinnaker_Count"))
+                      .arg(spinnakers),
+                  kWarning);
+        // -1 stands for "not applicable"
+        for (const char *winch : {"SY_Winch_HY_LS", "SY_Winch_SH_LS"}) {
+            const double v = c.V(winch);
+            if (v < 0 && v != -1)
+                c.Add(QStringLiteral("Invalid value for \"%1\"").arg(c.Label(winch)), kSerious);
+        }
+        if (c.B("spinretriever") && c.I("SPN") == 3)
+            c.Add(QStringLiteral("\"%1\" may not be set when there is no spinnaker").arg(c.Label("spinretriever")),
+                  kSerious);
+    }
+
+    // 32., 33.
+    ValidateIncTestType(list);
+    if (IsInclined())
+        ValidatePDS(list, length);
+
+    // 34.
+    if (HasBallast() && c.I("IncTestType") == 1)
+        c.Add(QStringLiteral("VCG Estimated cannot be used with movable ballast or canting keel"), kSerious);
+
+    return list.Count(kWarning, true) == 0;
+}
+
+bool TZanDatRecord::ValidatePropeller(TZANValidation &list) const {
+    TValidationContext context(list);
+    const TRuleContext c(*this, &list);
+    const auto propeller = c.I("Propeller");
+
+    // 0: no propeller; 9: the projected area is entered, nothing else is used
+    if (propeller != 0 && propeller != 9) {
+        const TZanDatField &installation = c.F("PI");
+        const auto pi = installation.AsInteger();
+
+        // 1.
+        if (installation.IsNull())
+            c.Add(QStringLiteral("%1 must not be blank.").arg(installation.DisplayName()), kSerious);
+
+        // 2. the shaft angle of the installation
+        const char *angle = nullptr;
+        switch (pi) {
+        case 0: angle = "PSA"; break;
+        case 3: angle = "p3PSA"; break;
+        case 5: angle = "p5PSA"; break;
+        case 6: angle = "p6PSA"; break;
+        case 8: angle = "p8PSA"; break;
+        default: break;
+        }
+        if (angle && !c.F(angle).Obsolete() && c.V(angle) < 0)
+            c.Add(QStringLiteral("%1 may not be negative").arg(c.Name(angle)), kSerious);
+
+        const bool folding = FoldingOrFeathering(propeller);
+        switch (DetectClubProp()) {
+        case TPropellerMeasurement::pmClub:
+            // 3. club data: struts or shaft lengths spoil the projected area
+            if (isFullyMeasured()) {
+                c.Add(QStringLiteral("Club propeller detected"), kWarning);
+            } else if (pi == 0 && (c.V("ST1") != 0 || c.V("ST3") != 0)) {
+                c.Add(QStringLiteral("Club propeller detected but ST1<>0 or ST3<>0. This will result to an "
+                                     "erroneous PIPA calculation."),
+                      kWarning);
+            } else if (pi == 2 && (c.V("sdST2") != 0 || c.V("sdST3") != 0)) {
+                c.Add(QStringLiteral("Club propeller detected but ST2<>0 or ST3<>0. This will result to an "
+                                     "erroneous PIPA calculation."),
+                      kWarning);
+            }
+            break;
+        case TPropellerMeasurement::pmMeasured:
+            // 4. the measurements of the installation
+            switch (pi) {
+            case 0:
+                c.NonZeroPropeller({"PSD", "PHL"});
+                if (folding)
+                    c.NonZeroPropeller({"PHD"});
+                if (c.V("PSD") > c.V("PHD"))
+                    c.Add(QStringLiteral("PHD may not be less than PSD"), kWarning);
+                break;
+            case 1:
+                c.NonZeroPropeller({"APH", "APT", "APB"});
+                if (c.V("PRD") > c.V("APH"))
+                    c.Add(QStringLiteral("APH may not be less than PRD"), kSerious);
+                break;
+            case 2: c.NonZeroPropeller({"sdST1", "sdST4", "sdST5", "EDL"}); break;
+            case 3:
+                c.NonZeroPropeller({"p3PSD", "p3PHL"});
+                if (folding)
+                    c.NonZeroPropeller({"p3PHD"});
+                if (c.V("p3PSD") > c.V("p3PHD"))
+                    c.Add(QStringLiteral("PHD may not be less than PSD"), kWarning);
+                break;
+            default: break;
+            }
+            break;
+        case TPropellerMeasurement::pmNoPropeller: break;
+        }
+
+        // 5. blade width of solid propellers
+        const double prd = c.V("PRD");
+        if (prd != 0 && SolidPropeller(propeller)) {
+            const double pbw = c.V("PBW");
+            if (pbw != 0 && pbw < 0.25 * prd) {
+                const QString delta = textformat::FormatFloat(QStringLiteral("#0.000"), pbw - 0.25 * prd, QLocale());
+                c.Add(QStringLiteral("PBW < 0.25 * PRD - delta = %1 (RAV D2.1)").arg(delta), kSerious);
+            } else if (pbw == 0 &&
+                       FamilyIn(Family(), {TCertFamily::famZAN, TCertFamily::famDH, TCertFamily::famNS,
+                                           TCertFamily::famLight}) &&
+                       isFullyMeasured()) {
+                c.Add(QStringLiteral("PBW may not be zero or blank"), kSerious);
+            }
+        }
+
+        // 6. diameter in metres
+        if (c.F("PRD").GetAsMetric() > 1 && Family() != TCertFamily::famSY)
+            c.Add(QStringLiteral("Curious PRD = %1").arg(c.F("PRD").PrintText()), kWarning);
+    }
+
+    // 7. whatever the propeller, the J class rates on an entered projected area
+    if (CertType() == TCertType::crtJClass)
+        c.NonZeroPropeller({"PIPAe"});
+
+    return list.Count(kWarning, true) == 0;
+}
+
+void TZanDatRecord::ValidateIncTestType(TZANValidation &list) const {
+    TValidationContext context(list);
+    const TZanDatField &method = *GetDatField(QStringLiteral("IncTestType"));
+    if (method.IsNull())
+        return;
+    const auto type = method.AsInteger();
+    if (type == 3 || type == 4)
+        list.Add(QStringLiteral("This inclining method is obsolete and not supported by the ZAN VPP"), kSerious);
+    else if (type == 5 && !(GetDatField(QStringLiteral("RMCe"))->AsFloat() > 0))
+        list.Add(QStringLiteral("RM entered must be > 0"), kFatal);
+}
+
+void TZanDatRecord::ValidatePDS(TZANValidation &list, double loa) const {
+    TValidationContext context(list);
+    const TRuleContext c(*this, &list);
+
+    const double plm = c.V("PLM");
+    if (plm < 2000) {
+        c.Add(QStringLiteral("PLM may not be less than 2000"), kFatal);
+        return;
+    }
+    const double length = loa != 0 ? loa : c.F("LOA").GetAsMetric();
+
+    // the effective pendulum length, shortened by the gear ratio of the scale
+    const double gsa = c.V("GSA"), rsa = c.V("RSA");
+    double L = 0;
+    if (rsa > 0 && gsa / rsa + 1 != 0)
+        L = plm / (gsa / rsa + 1);
+
+    // Deflection bounds by the way the yacht was heeled: poles (0) or boom (6).
+    // Other methods take no pendulum readings and have no bounds.
+    const auto type = c.I("IncTestType");
+    bool bounded = true;
+    double lower = 0, upper = 0;
+    if (type == 0) {
+        lower = (length < 24 ? 0.07 : 0.035) * L;
+        upper = 0.14 * L;
+    } else if (type == 6) {
+        lower = (length < 24 ? 0.035 : 0.0175) * L;
+        upper = 0.07 * L;
+    } else {
+        bounded = false;
+    }
+
+    double pdMax = 0;
+    for (const char *pd : {"PD1", "PD2", "PD3", "PD4"})
+        pdMax = std::max(pdMax, c.V(pd));
+
+    // 9000 marks an electronic inclinometer: one weight moved in equal steps
+    if (plm == 9000) {
+        const double w1 = c.V("W1");
+        if (c.V("W2") != w1 || c.V("W3") != w1 || c.V("W4") != w1)
+            c.Add(QStringLiteral("Weights have to be equal when electronic inclinometer is used"), kWarning);
+    }
+
+    if (bounded && (pdMax < lower || pdMax > upper))
+        c.Add(QString::asprintf("PD=%.1f out of bounds (%.2f .. %.2f)", pdMax, lower, upper), kWarning);
+}
+
+bool TZanDatRecord::ClubData(QStringList &lines) const {
+    const TRuleContext c(*this);
+    const auto before = lines.size();
+    const auto add = [&lines](bool condition, const char *text) {
+        if (condition)
+            lines << QString::fromLatin1(text);
+    };
+    const TZanDatField &fsd = c.F("FSD");
+
+    add(c.V("TL") == -2, "TL=-2");
+    add(c.V("TL") == -3, "TL=-3");
+    add(c.V("MDT2") == 0, "MDT2=0");
+    add(c.V("MDL2") == 0, "MDL2=0");
+    // a record field never holds a non-number: a non-finite value is stored as null
+    add(fsd.AsFloat() < 0, "FSD<0");
+    add(c.V("MW") == 0, "MW=0");
+    add(c.V("GO") == 0, "GO=0");
+    add(c.V("ClubDsp") != 0, "Non zero ZAN Club Displacement");
+    add(c.V("ClRM") != 0, "Non zero ZAN Club RM Bias%");
+    const TZanDatField &method = c.F("IncTestType");
+    const auto type = method.IsNull() ? -1 : method.AsInteger();
+    add(type == 1, "ZAN Club VCG Estimation");
+    add(type == 2 && Family() != TCertFamily::famMu, "ZAN Club Direct VCG Entry");
+    add(type == 5, "ZAN Club Direct RM Entry");
+    add(DetectClubProp() == TPropellerMeasurement::pmClub, "ZAN Club propeller data detected");
+    if (HasMizzen()) {
+        add(c.V("MDT2Y") == 0, "Mizzen & MDT2Y=0");
+        add(c.V("MDL2Y") == 0, "Mizzen & MDL2Y=0");
+        add(c.V("TLY") == -2, "Mizzen & TLY=-2");
+        add(c.V("TLY") == -3, "Mizzen & TLY=-3");
+    }
+    return lines.size() > before;
+}
