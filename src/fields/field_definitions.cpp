@@ -412,6 +412,14 @@ int TFieldDefinitions::IndexOf(const QString &fieldName) const {
     return it == FIndex.constEnd() ? -1 : it.value();
 }
 
+int TFieldDefinitions::IndexOfUtf8(const char *fieldName) const {
+    if (!fieldName)
+        return -1;
+    if (auto it = FUtf8Index.find(fieldName); it != FUtf8Index.end())
+        return it->second;
+    return IndexOf(QString::fromUtf8(fieldName));
+}
+
 const TFieldDef *TFieldDefinitions::Find(const QString &fieldName) const {
     const int i = IndexOf(fieldName);
     return i < 0 ? nullptr : FFields[static_cast<size_t>(i)].get();
@@ -435,6 +443,7 @@ std::shared_ptr<const TFieldDefinitions> TFieldDefinitions::Parse(const xml::Doc
         def->Index = static_cast<int>(D.FFields.size());
         D.FIndex.insert(key, def->Index);
         D.FExactIndex.insert(def->FieldName, def->Index);
+        D.FUtf8Index.emplace(def->FieldName.toStdString(), def->Index);
         D.FHints.insert(def->FieldName, def->Hint);
         D.FRules.insert(def->FieldName, def->Rule);
         D.FFields.push_back(std::move(def));

@@ -15,6 +15,8 @@
 #include <bitset>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 enum class TZanFieldType : std::uint8_t {
@@ -154,6 +156,8 @@ public:
     int FieldCount() const { return static_cast<int>(FFields.size()); }
     // Case-insensitive lookup of a record field; -1 when unknown.
     int IndexOf(const QString &fieldName) const;
+    // The same for a name straight from a document (UTF-8), without building a string.
+    int IndexOfUtf8(const char *fieldName) const;
     const TFieldDef *Find(const QString &fieldName) const;
 
     const std::vector<TSailTableDef> &Sails() const { return FSails; }
@@ -174,6 +178,7 @@ private:
     std::vector<const TFieldDef *> FSharedSailFields;
     QHash<QString, int> FIndex;                            // lower-case name -> index
     QHash<QString, int> FExactIndex;                       // name as defined -> index
+    std::unordered_map<std::string, int> FUtf8Index;       // name as defined (UTF-8) -> index
     std::vector<TSailTableDef> FSails;
     std::vector<TInvTableDef> FInventory;
     std::vector<TOptionGroupDef> FModerns;

@@ -66,7 +66,8 @@ double TZanDatField::GetAsImperial() const {
 }
 
 void TZanDatField::LoadFromXML(const xml::Node &element) {
-    _isnew_ = element.attribute("_new_").trimmed() == QLatin1String("1");
+    const char *isNew = element.attributeUtf8("_new_");
+    _isnew_ = isNew && QByteArray(isNew).trimmed() == "1";
     SetFileText(element.attribute("value"));
 }
 

@@ -232,7 +232,8 @@ void TZanDatRecord::LoadDatFromBytes(const QByteArray &content, const QString &s
 void TZanDatRecord::ReadFields(const xml::Node &input) {
     for (xml::Node child : xml::Children(input)) {
         if (NameIs(child, "FIELD")) {
-            TZanDatField *f = FindDatField(child.attribute("fieldname"));
+            const int index = Definitions().IndexOfUtf8(child.attributeUtf8("fieldname"));
+            TZanDatField *f = index < 0 ? nullptr : DatFields(index);
             if (!f || f->IsCalculated())
                 continue;
             try {
