@@ -63,6 +63,33 @@ grep -q '^Certificate Type (Override): RAV | CLUB$' "$work/diff.txt"
 "$rav" gsd "$examples/Aurora.dxt" > "$work/gsd.xml"
 grep -q '<area_main>' "$work/gsd.xml"
 
+# validation of many files in one process: 0 all valid, 1 findings, 2 unreadable
+out=$("$rav" validate "$examples/Aurora.dxt" "$examples/Kittiwake.dxt")
+grep -q "^== .*Aurora.dxt$" <<<"$out"
+[ "$(grep -c '^No errors detected in input data.$' <<<"$out")" -eq 2 ] || { echo "validate: $out" >&2; exit 1; }
+sed 's|<FIELD fieldname="SG" value="1.025"/>|<FIELD fieldname="SG" value="1.06"/>|' "$examples/Aurora.dxt" > "$work/bad_sg.dxt"
+set +e
+"$rav" validate --json "$examples/Aurora.dxt" "$work/bad_sg.dxt" "$work/nothing.dxt" > "$work/validate.json"; c=$?
+"$rav" validate "$examples/Aurora.dxt" "$work/bad_sg.dxt" > /dev/null; c1=$?
+set -e
+[ "$c" -eq 2 ] && [ "$c1" -eq 1 ] || { echo "validate exit codes $c $c1" >&2; exit 1; }
+python3 - "$work/validate.json" <<'PY'
+import json, sys
+d = json.load(open(sys.argv[1]))
+assert [x.get("valid") for x in d] == [True, False, None], d
+assert d[1]["severity"] == "serious"
+assert {"severity": "serious", "text": "SG out of range 1.00 - 1.05"} in d[1]["messages"]
+assert "error" in d[2] and "nothing.dxt" in d[2]["error"]
+PY
+quiet=$("$rav" validate --min-severity fatal "$work/bad_sg.dxt" || true)
+grep -q "No errors detected" <<<"$quiet"
+
+# unit conversion there and back
+"$rav" units "$examples/Aurora.dxt" -o "$work/imperial.dxt" > /dev/null
+"$rav" info --json "$work/imperial.dxt" | python3 -c 'import json,sys; d=json.load(sys.stdin); assert d["metric"] is False'
+"$rav" units "$work/imperial.dxt" -o "$work/metric.dxt" > /dev/null
+"$rav" info --json "$work/metric.dxt" | python3 -c 'import json,sys; d=json.load(sys.stdin); assert d["metric"] is True and abs(d["fields"]["P"] - 15.2) <= 0.0011, d["fields"]["P"]'
+
 # a definitions file next to the executable replaces the embedded one; a bad one stops with its message
 tmp=$(mktemp -d)
 cp "$rav" "$tmp/rav"
