@@ -956,13 +956,20 @@ void TDataSet::ForEachRow(const std::function<void()> &callback) {
     ids.reserve(FView.size());
     for (int stored : FView)
         ids.push_back(FRows[static_cast<size_t>(stored)].Id);
+    // The next row is where the previous one ended, or one place up when the
+    // callback deleted that one; only other changes need a search of the view.
+    int next = 0;
+    const auto holds = [this](int position, TBookmark id) {
+        return position >= 0 && position < ViewCount() && ViewRow(position).Id == id;
+    };
     for (TBookmark id : ids) {
         CheckBrowseMode();
-        const int position = PositionOf(id);
+        const int position = holds(next, id) ? next : holds(next - 1, id) ? next - 1 : PositionOf(id);
         if (position < 0)
             continue;
         MoveTo(position, false, false);
         callback();
+        next = position + 1;
     }
     CheckBrowseMode();
 }

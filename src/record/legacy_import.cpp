@@ -37,6 +37,17 @@ int LineOfIndex(const QString &text, qsizetype index) {
     return line;
 }
 
+// The index of the first surrogate code unit without its partner, -1 when none.
+qsizetype UnpairedSurrogate(const QString &text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            return i;
+    }
+    return -1;
+}
+
 // The text of the file: a byte-order mark picks UTF-8 or UTF-16 (either byte
 // order); without one the bytes are 8-bit Latin-1 text.
 QString DecodeText(const QByteArray &content) {
@@ -57,8 +68,12 @@ QString DecodeText(const QByteArray &content) {
         QStringDecoder decoder(bom.encoding, QStringDecoder::Flag::Stateless);
         const QString text = decoder(QByteArrayView(content).sliced(bom.size));
         const bool oddUtf16 = bom.encoding != QStringConverter::Utf8 && (content.size() - bom.size) % 2 != 0;
-        if (decoder.hasError() || oddUtf16) {
-            const qsizetype bad = text.indexOf(QChar(QChar::ReplacementCharacter));
+        // The UTF-16 decoder passes a surrogate without its partner; no data file could hold it.
+        const qsizetype lone = bom.encoding != QStringConverter::Utf8 ? UnpairedSurrogate(text) : -1;
+        if (decoder.hasError() || oddUtf16 || lone >= 0) {
+            qsizetype bad = text.indexOf(QChar(QChar::ReplacementCharacter));
+            if (lone >= 0 && (bad < 0 || lone < bad))
+                bad = lone;
             throw EFileError(QStringLiteral("Line %1 is not valid %2 text")
                                  .arg(LineOfIndex(text, bad < 0 ? text.size() : bad))
                                  .arg(QLatin1String(bom.name)));

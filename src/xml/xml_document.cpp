@@ -422,6 +422,11 @@ QByteArray Document::toBytes() const {
         return QByteArray();
     ensureInitialised();
     xmlBufferPtr buf = xmlBufferCreate();
+    if (!buf)
+        throw EXmlError(QStringLiteral("Out of memory writing the document"));
+    // The buffer's default growth adds only what each write needs: a large
+    // document would be copied over and over while it is written.
+    xmlBufferSetAllocationScheme(buf, XML_BUFFER_ALLOC_DOUBLEIT);
     xmlSaveCtxtPtr save = xmlSaveToBuffer(buf, "UTF-8", XML_SAVE_FORMAT);
     xmlSaveDoc(save, FDoc);
     xmlSaveClose(save);
