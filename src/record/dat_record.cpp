@@ -239,8 +239,12 @@ void TZanDatRecord::ReadFields(const xml::Node &input) {
             try {
                 f->LoadFromXML(child);
             } catch (const EFieldError &e) {
-                throw EFileError(
-                    QStringLiteral("Field \"%1\", line %2: %3").arg(f->FieldName()).arg(child.line()).arg(e.Message()));
+                const int line = child.line();
+                throw EFileError(line > 0 ? QStringLiteral("Field \"%1\", line %2: %3")
+                                                .arg(f->FieldName())
+                                                .arg(line)
+                                                .arg(e.Message())
+                                          : QStringLiteral("Field \"%1\": %2").arg(f->FieldName(), e.Message()));
             }
         } else if (NameIs(child, "SAILS")) {
             FSails->LoadFromXML(child);

@@ -326,9 +326,9 @@ void TInvRecord::LoadFromXML(const xml::Node &item) {
                 try {
                     f->SetFileText(fe.attribute("value"));
                 } catch (const ERavError &e) {
-                    throw EFileError(QStringLiteral("%1, field \"%2\", line %3: %4")
+                    throw EFileError(QString::fromLatin1(fe.line() > 0 ? "%1, field \"%2\", line %3: %4" : "%1, field \"%2\"%3: %4")
                                          .arg(InvCode, f->FieldName())
-                                         .arg(fe.line())
+                                         .arg(fe.line() > 0 ? QString::number(fe.line()) : QString())
                                          .arg(e.Message()));
                 }
             }

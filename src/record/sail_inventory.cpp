@@ -322,9 +322,9 @@ void TSailRecord::LoadFromXML(const xml::Node &sail) {
                     try {
                         f->SetFileText(fe.attribute("value"));
                     } catch (const ERavError &e) {
-                        throw EFileError(QStringLiteral("%1, field \"%2\", line %3: %4")
+                        throw EFileError(QString::fromLatin1(fe.line() > 0 ? "%1, field \"%2\", line %3: %4" : "%1, field \"%2\"%3: %4")
                                              .arg(SailCode(), f->FieldName())
-                                             .arg(fe.line())
+                                             .arg(fe.line() > 0 ? QString::number(fe.line()) : QString())
                                              .arg(e.Message()));
                     }
                     // negative and unreadable measurements count as not measured
