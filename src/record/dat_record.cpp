@@ -221,12 +221,24 @@ void TZanDatRecord::LoadDat(const QString &fileName) {
 
 void TZanDatRecord::LoadDatFromBytes(const QByteArray &content, const QString &sourceName) {
     Empty();
-    OriginalContent = QString::fromUtf8(content);
+    FOriginalBytes = content;
+    FOriginalText.clear();
     xmlDat = xml::Document::parseText(content, sourceName);
     const xml::Node input = xmlDat.root().firstChildElement("INPUT");
     if (input.isNull())
         throw EFileError(QStringLiteral("\"%1\" holds no INPUT element").arg(sourceName));
     LoadFromXML(input);
+}
+
+QString TZanDatRecord::OriginalContent() const {
+    if (FOriginalText.isEmpty() && !FOriginalBytes.isEmpty())
+        FOriginalText = QString::fromUtf8(FOriginalBytes);
+    return FOriginalText;
+}
+
+void TZanDatRecord::SetOriginalContent(const QString &text) {
+    FOriginalText = text;
+    FOriginalBytes.clear();
 }
 
 void TZanDatRecord::ReadFields(const xml::Node &input) {

@@ -43,7 +43,9 @@ public:
     double dxtDate = 0;     // day number: file modification time, or the import time
     QUuid ControlID;
     double Version = 0;     // data version of the loaded file; the current one after a save
-    QString OriginalContent;
+    // The complete text of the file as loaded (decoded when asked for).
+    QString OriginalContent() const;
+    void SetOriginalContent(const QString &text);
     xml::Document xmlDat;
     std::shared_ptr<TOffsetFile> OffsetFile;   // never filled by this program
     TJClassCustomData JClass;
@@ -202,6 +204,8 @@ private:
 
     QString FDatFileName;
     QString FBIN;
+    mutable QString FOriginalText;   // decoded text, or empty while only the bytes are kept
+    QByteArray FOriginalBytes;       // UTF-8 bytes of a loaded data file
     std::unique_ptr<TSailInventory> FSails;
     std::unique_ptr<TInventory> FInventory;
     TModerns FModerns;

@@ -588,8 +588,8 @@ void TZanDatRecord::LoadDat_Legacy(const QByteArray &content, const QString &sou
     try {
         InitXmlDat();
         Version = 0;
-        OriginalContent = DecodeText(content);
-        const QStringList lines = SplitLines(OriginalContent);
+        SetOriginalContent(DecodeText(content));
+        const QStringList lines = SplitLines(OriginalContent());
         CheckIsText(lines);
 
         // The fixed lines; a short file may start its block early.

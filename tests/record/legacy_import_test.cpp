@@ -315,7 +315,7 @@ TEST_F(LegacyImportTest, ImportedRecordHasNoFileAndTheImportTime) {
     EXPECT_GE(record.dxtDate, before);
     EXPECT_LE(record.dxtDate, after);
     EXPECT_EQ(record.Version, 0);
-    EXPECT_TRUE(record.OriginalContent.startsWith(QStringLiteral("Gannet")));
+    EXPECT_TRUE(record.OriginalContent().startsWith(QStringLiteral("Gannet")));
 }
 
 TEST_F(LegacyImportTest, ByteOrderMarkDecidesTheEncoding) {
