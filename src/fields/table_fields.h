@@ -4,6 +4,9 @@
 
 #include "fields/modern_field.h"
 
+#include <memory>
+#include <vector>
+
 class TDataSet;
 class TDataColumn;
 
@@ -48,6 +51,26 @@ public:
 // The zero value of a type (empty text, 0, false), given to required columns
 // that a file leaves empty.
 TFieldValue ZeroValueOf(TZanFieldType type);
+
+// A new row: every plain column with an initial value gets it.
+template <class TField>
+void SetInitialValues(const std::vector<std::unique_ptr<TField>> &fields) {
+    for (const auto &f : fields) {
+        if (f->IsCalculated())
+            continue;
+        const TFieldValue initial = f->InitialValue();
+        if (!initial.isNull())
+            f->Field().SetValue(initial);
+    }
+}
+
+// Required plain columns that are still null get their type's zero value.
+template <class TField>
+void FillRequiredWithZero(const std::vector<std::unique_ptr<TField>> &fields) {
+    for (const auto &f : fields)
+        if (f->Required() && !f->IsCalculated() && f->IsNull())
+            f->Field().SetValue(ZeroValueOf(f->FieldType()));
+}
 
 // In display-only mode flag and boolean columns show the flag description and
 // "Yes"/"No" instead of the stored value.

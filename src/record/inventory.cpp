@@ -185,13 +185,7 @@ void TInvRecord::CalcRow() {
 }
 
 void TInvRecord::NewRow() {
-    for (const auto &f : FFields) {
-        if (f->IsCalculated())
-            continue;
-        const TFieldValue initial = f->InitialValue();
-        if (!initial.isNull())
-            f->Field().SetValue(initial);
-    }
+    SetInitialValues(FFields);
     if (OnNewRecord)
         OnNewRecord(*this);
 }
@@ -332,9 +326,7 @@ void TInvRecord::LoadFromXML(const xml::Node &item) {
                                          .arg(e.Message()));
                 }
             }
-            for (const auto &f : FFields)
-                if (f->Required() && !f->IsCalculated() && f->IsNull())
-                    f->Field().SetValue(ZeroValueOf(f->FieldType()));
+            FillRequiredWithZero(FFields);
             DataSet.Post();
         } catch (...) {
             DataSet.Cancel();

@@ -141,13 +141,7 @@ void TSailRecord::CalcRow() {
 }
 
 void TSailRecord::NewRow() {
-    for (const auto &f : FFields) {
-        if (f->IsCalculated())
-            continue;
-        const TFieldValue initial = f->InitialValue();
-        if (!initial.isNull())
-            f->Field().SetValue(initial);
-    }
+    SetInitialValues(FFields);
     if (OnNewRecord)
         OnNewRecord(*this);
 }
@@ -239,9 +233,7 @@ void TSailRecord::ReadFromStrings(const QStringList &values) {
         }
         if (TSailField *y14 = FindSailField(QStringLiteral("Y14")))
             y14->Clear();
-        for (const auto &f : FFields)
-            if (f->Required() && !f->IsCalculated() && f->IsNull())
-                f->Field().SetValue(ZeroValueOf(f->FieldType()));
+        FillRequiredWithZero(FFields);
         DataSet.Post();
     } catch (...) {
         DataSet.Cancel();
@@ -334,9 +326,7 @@ void TSailRecord::LoadFromXML(const xml::Node &sail) {
                         f->SetAsFloat(0);
                 }
             }
-            for (const auto &f : FFields)
-                if (f->Required() && !f->IsCalculated() && f->IsNull())
-                    f->Field().SetValue(ZeroValueOf(f->FieldType()));
+            FillRequiredWithZero(FFields);
             DataSet.Post();
         } catch (...) {
             DataSet.Cancel();
