@@ -571,25 +571,23 @@ void TZanDatRecord::Greater_Sails_Dimensions(xml::Node element) const {
         gsd.appendChild(name).setText(textformat::FloatToInvariant(numeric::RoundHalfToEven(v, 2)));
     };
 
+    // the girths of a mainsail or mizzen with their defaults, each with the measured value
+    const auto girths = [&](const TMainsailRec &rec, double a, const char *suffix, const char *areaName) {
+        const auto n = [suffix](const char *base) { return QByteArray(base) + suffix; };
+        const sailcalc::TMainsailGirths r = rec.WithDefaults();
+        addMeasured(n("MGU").constData(), r.MGU, rec.Data.MGU);
+        addMeasured(n("MGM").constData(), r.MGM, rec.Data.MGM);
+        addMeasured(n("MGT").constData(), r.MGT, rec.Data.MGT);
+        addMeasured(n("MGL").constData(), r.MGL, rec.Data.MGL);
+        addMeasured(n("HB").constData(), r.HB, rec.Data.HB);
+        area(areaName, a);
+    };
     TMainsailRec main;
     const double mainArea = Biggest_Main(&main);
-    const sailcalc::TMainsailGirths mr = main.WithDefaults();
-    addMeasured("MGU", mr.MGU, main.Data.MGU);
-    addMeasured("MGM", mr.MGM, main.Data.MGM);
-    addMeasured("MGT", mr.MGT, main.Data.MGT);
-    addMeasured("MGL", mr.MGL, main.Data.MGL);
-    addMeasured("HB", mr.HB, main.Data.HB);
-    area("area_main", mainArea);
-
+    girths(main, mainArea, "", "area_main");
     TMainsailRec mizzen;
     const double mizzenArea = Biggest_Mizzen(&mizzen);
-    const sailcalc::TMainsailGirths yr = mizzen.WithDefaults();
-    addMeasured("MGUY", yr.MGU, mizzen.Data.MGU);
-    addMeasured("MGMY", yr.MGM, mizzen.Data.MGM);
-    addMeasured("MGTY", yr.MGT, mizzen.Data.MGT);
-    addMeasured("MGLY", yr.MGL, mizzen.Data.MGL);
-    addMeasured("HBY", yr.HB, mizzen.Data.HB);
-    area("area_mizzen", mizzenArea);
+    girths(mizzen, mizzenArea, "Y", "area_mizzen");
 
     const auto headsail = [&](const TJibRec &j, double a, const char *suffix) {
         const auto n = [suffix](const char *base) { return QByteArray(base) + suffix; };

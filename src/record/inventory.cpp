@@ -434,17 +434,7 @@ void TInventory::Empty(TInventoryKinds kinds) {
             t->Empty();
 }
 
-void TInventory::CancelUpdates() {
-    for (const auto &t : FTables)
-        t->DataSet.CancelAll();
-}
 
-bool TInventory::Modified() const {
-    for (const auto &t : FTables)
-        if (t->DataSet.HasPendingChanges())
-            return true;
-    return false;
-}
 
 void TInventory::SaveToXML(xml::Node inventory) const {
     for (const auto &t : FTables) {
@@ -492,22 +482,10 @@ double TInventory::MovableBallastWeight() const {
     return cg.sumW;
 }
 
-void TInventory::DisableControls() {
-    for (const auto &t : FTables)
-        t->DataSet.DisableControls();
-}
 
-void TInventory::EnableControls() {
-    for (const auto &t : FTables)
-        t->DataSet.EnableControls();
-}
 
 void TInventory::SetDisplayOnly(bool displayOnly) {
     for (const auto &t : FTables)
         t->SetDisplayOnly(displayOnly);
 }
 
-void TInventory::SetReadOnly(bool readOnly) {
-    for (const auto &t : FTables)
-        t->DataSet.SetReadOnly(readOnly);
-}

@@ -5,6 +5,7 @@
 #include "dataset/dataset.h"
 #include "fields/field_definitions.h"
 #include "fields/table_fields.h"
+#include "record/table_list.h"
 #include "record/validation.h"
 #include "xml/xml_document.h"
 
@@ -117,13 +118,12 @@ private:
     TDataColumn *FKindColumn = nullptr;
 };
 
-class TInventory {
+class TInventory : public TTableList<TInvRecord> {
 public:
     explicit TInventory(TZanDatRecord *owner) : Owner(owner) {}
     TZanDatRecord *Owner;
 
     TInvRecord &AddTable(const TInvTableDef &def);
-    int Count() const { return static_cast<int>(FTables.size()); }
     TInvRecord &Invs(int index) const { return *FTables[static_cast<size_t>(index)]; }
     // By code, exact; none when unknown.
     TInvRecord *Inv(const QString &code) const;
@@ -133,8 +133,6 @@ public:
     bool Has(TInventoryKinds kinds) const;
     // Deletes every row of the tables of `kinds` (0: all tables).
     void Empty(TInventoryKinds kinds);
-    void CancelUpdates();
-    bool Modified() const;
     void SaveToXML(xml::Node inventory) const;
     void LoadFromXML(const xml::Node &inventory);
     // The legacy block: one line per row, the table code first.
@@ -144,13 +142,7 @@ public:
     double MovableBallastWeight() const;
     // The inventory rules with the length overall in metres.
     bool Validate(TZANValidation &list, double loa) const;
-    void DisableControls();
-    void EnableControls();
     void SetDisplayOnly(bool displayOnly);
-    void SetReadOnly(bool readOnly);
-
-private:
-    std::vector<std::unique_ptr<TInvRecord>> FTables;
 };
 
 // Splits a legacy value line: commas separate, a value may be single-quoted

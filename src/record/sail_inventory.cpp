@@ -360,17 +360,7 @@ void TSailInventory::Empty() {
         t->Empty();
 }
 
-void TSailInventory::CancelUpdates() {
-    for (const auto &t : FTables)
-        t->DataSet.CancelAll();
-}
 
-bool TSailInventory::Modified() const {
-    for (const auto &t : FTables)
-        if (t->DataSet.HasPendingChanges())
-            return true;
-    return false;
-}
 
 void TSailInventory::SetDisplayOnly(bool displayOnly) {
     FDisplayOnly = displayOnly;
@@ -378,10 +368,6 @@ void TSailInventory::SetDisplayOnly(bool displayOnly) {
         t->SetDisplayOnly(displayOnly);
 }
 
-void TSailInventory::SetReadOnly(bool readOnly) {
-    for (const auto &t : FTables)
-        t->DataSet.SetReadOnly(readOnly);
-}
 
 void TSailInventory::SaveToXML(xml::Node sails) const {
     for (const auto &t : FTables) {
@@ -434,12 +420,4 @@ bool TSailInventory::HasMizzenSail() const {
     return false;
 }
 
-void TSailInventory::DisableControls() {
-    for (const auto &t : FTables)
-        t->DataSet.DisableControls();
-}
 
-void TSailInventory::EnableControls() {
-    for (const auto &t : FTables)
-        t->DataSet.EnableControls();
-}

@@ -6,6 +6,7 @@
 #include "fields/table_fields.h"
 #include "record/sail_formulas.h"
 #include "record/sail_kinds.h"
+#include "record/table_list.h"
 #include "record/validation.h"
 #include "xml/xml_document.h"
 
@@ -74,19 +75,16 @@ private:
     const TSailTableDef *FDef;
 };
 
-class TSailInventory {
+class TSailInventory : public TTableList<TSailRecord> {
 public:
     explicit TSailInventory(TZanDatRecord *owner) : Owner(owner) {}
     TZanDatRecord *Owner;
 
     TSailRecord &AddTable(const TSailTableDef &def);
-    int Count() const { return static_cast<int>(FTables.size()); }
     TSailRecord &Sails(int index) const { return *FTables[static_cast<size_t>(index)]; }
     TSailRecord *Sail(TSailKind kind) const;
 
     void Empty();
-    void CancelUpdates();
-    bool Modified() const;
     bool DisplayOnly() const { return FDisplayOnly; }
     void SetDisplayOnly(bool displayOnly);
     void SaveToXML(xml::Node sails) const;
@@ -98,11 +96,7 @@ public:
     // The sail rules; the tables' current rows are restored. True when nothing
     // of warning or above was added.
     bool Validate(TZANValidation &list) const;
-    void SetReadOnly(bool readOnly);
-    void DisableControls();
-    void EnableControls();
 
 private:
-    std::vector<std::unique_ptr<TSailRecord>> FTables;
     bool FDisplayOnly = false;
 };
