@@ -1,9 +1,23 @@
 #pragma once
-// Readable Qt values in test failure messages.
+// Readable Qt values in test failure messages, and the message of an error
+// raised by a piece of test code.
+
+#include "core/errors.h"
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <ostream>
 
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const QByteArray &b, std::ostream *os) { *os << '"' << b.toStdString() << '"'; }
+
+// The message of the ERavError `f` raises, or "<no error>".
+inline QString ErrorOf(const std::function<void()> &f) {
+    try {
+        f();
+    } catch (const ERavError &e) {
+        return e.Message();
+    }
+    return QStringLiteral("<no error>");
+}

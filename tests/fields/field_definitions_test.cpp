@@ -22,14 +22,6 @@ std::shared_ptr<const TFieldDefinitions> ParseDefs(const QString &fields, const 
     return TFieldDefinitions::Parse(xml::Document::parseText(text.toUtf8(), "test definitions"));
 }
 
-QString ErrorOf(const std::function<void()> &f) {
-    try {
-        f();
-    } catch (const ERavError &e) {
-        return e.Message();
-    }
-    return QStringLiteral("<no error>");
-}
 
 // ---------------------------------------------------------------- the shipped document
 

@@ -46,14 +46,6 @@ protected:
             TFieldDefinitions::Parse(xml::Document::parseText(kDefinitions, "field test definitions")));
     }
     TZanDatField *F(const char *name) { return record->GetDatField(QString::fromLatin1(name)); }
-    static QString ErrorOf(const std::function<void()> &f) {
-        try {
-            f();
-        } catch (const ERavError &e) {
-            return e.Message();
-        }
-        return QStringLiteral("<no error>");
-    }
     std::unique_ptr<TCustomZanRecord> record;
 };
 

@@ -15,14 +15,6 @@ namespace {
 
 const QString kExamples = QStringLiteral(RAV_TEST_DATA_DIR "/../../examples");
 
-QString ErrorOf(const std::function<void()> &f) {
-    try {
-        f();
-    } catch (const ERavError &e) {
-        return e.Message();
-    }
-    return QStringLiteral("<no error>");
-}
 
 QByteArray DataFile(const QString &inputBody, const QString &version = QStringLiteral("2026"),
                     const QString &rootTail = QString()) {

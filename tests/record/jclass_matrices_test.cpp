@@ -10,14 +10,6 @@ namespace {
 
 using Cells = std::vector<TMaxDraftMultiplier>;
 
-QString ErrorOf(const std::function<void()> &f) {
-    try {
-        f();
-    } catch (const ERavError &e) {
-        return e.Message();
-    }
-    return QStringLiteral("<no error>");
-}
 
 xml::Document InputDoc(const char *inputContent) {
     return xml::Document::parseText(QStringLiteral("<ZAN><INPUT>%1</INPUT></ZAN>").arg(QString::fromUtf8(inputContent)).toUtf8(),

@@ -20,14 +20,6 @@ namespace {
 const QString kLegacyData = QStringLiteral(RAV_TEST_DATA_DIR "/legacy");
 const QString kExamples = QStringLiteral(RAV_TEST_DATA_DIR "/../../examples");
 
-QString ErrorOf(const std::function<void()> &f) {
-    try {
-        f();
-    } catch (const ERavError &e) {
-        return e.Message();
-    }
-    return QStringLiteral("<no error>");
-}
 
 QDate DateOf(const TCustomModernField &f) { return textformat::DayNumberToDate(f.AsDateTime()); }
 

@@ -21,14 +21,6 @@ std::shared_ptr<const TFieldDefinitions> ParseDefs(const QString &metadataRest, 
     return TFieldDefinitions::Parse(xml::Document::parseText(text.toUtf8(), "option group definitions"));
 }
 
-QString ErrorOf(const std::function<void()> &f) {
-    try {
-        f();
-    } catch (const ERavError &e) {
-        return e.Message();
-    }
-    return QStringLiteral("<no error>");
-}
 
 // ---------------------------------------------------------------- option groups
 

@@ -9,14 +9,6 @@
 
 namespace {
 
-QString ErrorOf(const std::function<void()> &f) {
-    try {
-        f();
-    } catch (const ERavError &e) {
-        return e.Message();
-    }
-    return QStringLiteral("<no error>");
-}
 
 xml::Document Parse(const char *text) { return xml::Document::parseText(QByteArray(text), "table test"); }
 
