@@ -65,20 +65,6 @@ struct TDataSet::TCalcScope {
 
 TDataSet::TDataSet(const QString &name) : FName(name) {}
 
-size_t TDataSet::TNameHash::operator()(const QString &name) const noexcept {
-    size_t h = 14695981039346656037ull; // FNV-1a over the case-folded characters
-    for (QChar c : name) {
-        char16_t u = c.unicode();
-        if (u < 128)
-            u = (u >= 'A' && u <= 'Z') ? static_cast<char16_t>(u + ('a' - 'A')) : u;
-        else
-            u = c.toCaseFolded().unicode();
-        h ^= u;
-        h *= 1099511628211ull;
-    }
-    return h;
-}
-
 TDataSet::~TDataSet() = default;
 
 // ------------------------------------------------------------------ checks

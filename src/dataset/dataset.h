@@ -12,6 +12,7 @@
 // Columns are added while the dataset is closed; CreateDataSet()/Open() then
 // starts it empty. Values are TFieldValue cells, one vector per row.
 
+#include "core/name_map.h"
 #include "dataset/aggregate.h"
 #include "dataset/data_column.h"
 #include "dataset/dataset_types.h"
@@ -216,14 +217,6 @@ private:
     };
     struct TReadScope;
     struct TCalcScope;
-    struct TNameHash {
-        size_t operator()(const QString &name) const noexcept;
-    };
-    struct TNameEqual {
-        bool operator()(const QString &a, const QString &b) const noexcept {
-            return a.compare(b, Qt::CaseInsensitive) == 0;
-        }
-    };
     struct TUniqueIndex {
         QString Name;
         std::vector<TDataColumn *> Columns;
@@ -272,7 +265,7 @@ private:
     std::vector<std::unique_ptr<TDataColumn>> FOwned;   // in slot order
     std::vector<TDataColumn *> FFields;                 // in Index order
     std::vector<std::unique_ptr<TAggregateColumn>> FAggregates;
-    std::unordered_map<QString, TDataColumn *, TNameHash, TNameEqual> FByName; // columns and aggregates
+    names::TFoldedMap<TDataColumn *> FByName; // columns and aggregates
     std::vector<TUniqueIndex> FUniqueIndexes;
     std::vector<TDataColumn *> FIndexColumns;
     QString FIndexFieldNames;

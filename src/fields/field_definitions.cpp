@@ -391,25 +391,30 @@ QStringList SplitNames(const QString &text) {
 } // namespace
 
 void TFieldIndex::Build(const std::vector<const TFieldDef *> &fields) {
+    // a name repeated in another spelling: the exact spelling finds each, the
+    // folded one the later field
     for (int i = 0; i < static_cast<int>(fields.size()); ++i) {
-        Exact.insert(fields[static_cast<size_t>(i)]->FieldName, i);
-        Lower.insert(fields[static_cast<size_t>(i)]->FieldName.toLower(), i);
+        Exact.insert_or_assign(fields[static_cast<size_t>(i)]->FieldName, i);
+        Folded.insert_or_assign(fields[static_cast<size_t>(i)]->FieldName, i);
     }
 }
 
+bool TFieldIndex::Add(const QString &name, int index) {
+    if (!Folded.emplace(name, index).second)
+        return false;
+    Exact.emplace(name, index);
+    return true;
+}
+
 int TFieldIndex::IndexOf(const QString &name) const {
-    if (auto it = Exact.constFind(name); it != Exact.constEnd())
-        return it.value();
-    auto it = Lower.constFind(name.toLower());
-    return it == Lower.constEnd() ? -1 : it.value();
+    if (auto it = Exact.find(name); it != Exact.end())
+        return it->second;
+    auto it = Folded.find(name);
+    return it == Folded.end() ? -1 : it->second;
 }
 
 int TFieldDefinitions::IndexOf(const QString &fieldName) const {
-    // names mostly arrive as defined; only other spellings pay for lower-casing
-    if (auto exact = FExactIndex.constFind(fieldName); exact != FExactIndex.constEnd())
-        return exact.value();
-    auto it = FIndex.constFind(fieldName.toLower());
-    return it == FIndex.constEnd() ? -1 : it.value();
+    return FIndex.IndexOf(fieldName);
 }
 
 int TFieldDefinitions::IndexOfUtf8(const char *fieldName) const {
@@ -437,12 +442,9 @@ std::shared_ptr<const TFieldDefinitions> TFieldDefinitions::Parse(const xml::Doc
     // Record fields
     for (xml::Node n : xml::Children(metadata.firstChildElement("FIELDS"), "FIELD")) {
         auto def = fielddefs::ReadFieldDef(n, true);
-        const QString key = def->FieldName.toLower();
-        if (D.FIndex.contains(key))
-            throw EFieldError(QStringLiteral("Field \"%1\" is defined twice").arg(def->FieldName));
         def->Index = static_cast<int>(D.FFields.size());
-        D.FIndex.insert(key, def->Index);
-        D.FExactIndex.insert(def->FieldName, def->Index);
+        if (!D.FIndex.Add(def->FieldName, def->Index))
+            throw EFieldError(QStringLiteral("Field \"%1\" is defined twice").arg(def->FieldName));
         D.FUtf8Index.emplace(def->FieldName.toStdString(), def->Index);
         D.FHints.insert(def->FieldName, def->Hint);
         D.FRules.insert(def->FieldName, def->Rule);

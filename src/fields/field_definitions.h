@@ -5,6 +5,7 @@
 // fields from them is a matter of microseconds.
 
 #include "core/field_value.h"
+#include "core/name_map.h"
 #include "fields/units.h"
 #include "xml/xml_document.h"
 
@@ -99,8 +100,11 @@ struct TAggregateDef {
 
 // Positions of a table's fields by name: exact spelling first, then ignoring case.
 struct TFieldIndex {
-    QHash<QString, int> Exact, Lower;
+    names::TExactMap<int> Exact;
+    names::TFoldedMap<int> Folded;
     void Build(const std::vector<const TFieldDef *> &fields);
+    // Adds one name; false when it is there already in any spelling.
+    bool Add(const QString &name, int index);
     int IndexOf(const QString &name) const;
 };
 
@@ -176,8 +180,7 @@ private:
     std::vector<std::unique_ptr<TFieldDef>> FFields;
     std::vector<std::unique_ptr<TFieldDef>> FTableFields;   // owners of sail/inventory field defs
     std::vector<const TFieldDef *> FSharedSailFields;
-    QHash<QString, int> FIndex;                            // lower-case name -> index
-    QHash<QString, int> FExactIndex;                       // name as defined -> index
+    TFieldIndex FIndex;                                    // record fields by name
     std::unordered_map<std::string, int> FUtf8Index;       // name as defined (UTF-8) -> index
     std::vector<TSailTableDef> FSails;
     std::vector<TInvTableDef> FInventory;

@@ -165,11 +165,13 @@ bool TZanDatRecord::Validate(TZANValidation &list, double loa) const {
     //    covers every field outside the exception list, whatever its unit kind.
     for (int i = 0; i < FieldCount(); ++i) {
         const TZanDatField *f = DatFields(i);
-        if (MayBeNegative(f->FieldName()))
+        const bool negative = SignMatters(f->Def().Entity) && !f->Obsolete() && f->AsFloat() < 0;
+        const bool missing = f->Required() && f->IsNull();
+        if ((!negative && !missing) || MayBeNegative(f->FieldName()))
             continue;
-        if (SignMatters(f->Def().Entity) && !f->Obsolete() && f->AsFloat() < 0)
+        if (negative)
             list.Add(QStringLiteral("%1 may not be negative.").arg(f->DisplayName()), kSerious);
-        if (f->Required() && f->IsNull())
+        if (missing)
             list.Add(QStringLiteral("%1 must have value.").arg(f->DisplayName()), kSerious);
     }
 

@@ -70,6 +70,39 @@ TEST_F(ShippedDefinitions, DeclaresTheFieldsTablesAndGroupsOfThisRelease) {
     EXPECT_EQ(invFields, 39);
 }
 
+TEST_F(ShippedDefinitions, NamesAreFoundInAnySpelling) {
+    const int loa = defs->IndexOf(QStringLiteral("LOA"));
+    ASSERT_GE(loa, 0);
+    for (const char *spelling : {"loa", "Loa", "lOA"})
+        EXPECT_EQ(defs->IndexOf(QString::fromLatin1(spelling)), loa) << spelling;
+    EXPECT_EQ(defs->IndexOfUtf8("loa"), loa);
+    EXPECT_EQ(defs->IndexOf(QStringLiteral("LOAX")), -1);
+    EXPECT_EQ(defs->IndexOf(QString()), -1);
+    EXPECT_EQ(defs->IndexOfUtf8(nullptr), -1);
+
+    const TSailTableDef &main = defs->Sails().front();
+    const int hb = main.Index.IndexOf(QStringLiteral("HB"));
+    ASSERT_GE(hb, 0);
+    EXPECT_EQ(main.Fields[static_cast<size_t>(hb)]->FieldName, "HB");
+    EXPECT_EQ(main.Index.IndexOf(QStringLiteral("hb")), hb);
+    EXPECT_EQ(main.Index.IndexOf(QStringLiteral("sailid")), 0);
+    EXPECT_EQ(main.Index.IndexOf(QStringLiteral("H")), -1);
+}
+
+TEST(FieldIndex, ExactSpellingWinsOverAnotherCase) {
+    TFieldDef upper, lower;
+    upper.FieldName = QStringLiteral("Ab");
+    lower.FieldName = QStringLiteral("AB");
+    TFieldIndex index;
+    index.Build({&upper, &lower});
+    EXPECT_EQ(index.IndexOf(QStringLiteral("Ab")), 0);
+    EXPECT_EQ(index.IndexOf(QStringLiteral("AB")), 1);
+    EXPECT_EQ(index.IndexOf(QStringLiteral("ab")), 1); // the later one
+    EXPECT_FALSE(index.Add(QStringLiteral("aB"), 2));
+    EXPECT_TRUE(index.Add(QStringLiteral("\u00c9t\u00e9"), 2)); // "Été"
+    EXPECT_EQ(index.IndexOf(QStringLiteral("\u00e9T\u00c9")), 2);
+}
+
 TEST_F(ShippedDefinitions, StrutsCarryTheStandardDimensions) {
     ASSERT_EQ(defs->Struts().size(), 8u);
     const TStrutDef &first = defs->Struts().front();
