@@ -169,7 +169,7 @@ void PrintInfoText(TZanDatRecord &r) {
         line(t.InvName, QStringLiteral("%1 rows").arg(t.RowCount()));
     }
     for (const char *name : {"InvDeducWeight", "InvDeducLCG", "InvDeducVCG"})
-        line(QString::fromLatin1(name), r.GetDatField(QString::fromLatin1(name))->DisplayText());
+        line(QString::fromLatin1(name), r.GetDatField(name)->DisplayText());
 }
 
 } // namespace

@@ -137,6 +137,11 @@ TDataColumn *TDataSet::FindField(const QString &name) const {
     return it == FByName.end() ? nullptr : it->second;
 }
 
+TDataColumn *TDataSet::FindField(const char *name) const {
+    const auto it = FByName.find(QLatin1String(name));
+    return it == FByName.end() ? nullptr : it->second;
+}
+
 TDataColumn &TDataSet::FieldByName(const QString &name) const {
     if (TDataColumn *c = FindField(name))
         return *c;

@@ -76,6 +76,7 @@ public:
     TAggregateColumn &Aggregates(int index) const { return *FAggregates.at(static_cast<size_t>(index)); }
     // Columns, then aggregates; case-insensitive; nullptr when none.
     TDataColumn *FindField(const QString &name) const;
+    TDataColumn *FindField(const char *name) const; // a name written in the code
     // Raises "Field '%s' not found".
     TDataColumn &FieldByName(const QString &name) const;
 

@@ -38,6 +38,17 @@ TZanDatField *TCustomZanRecord::FindDatField(const QString &name) const {
     return i < 0 ? nullptr : FFields[static_cast<size_t>(i)].get();
 }
 
+TZanDatField *TCustomZanRecord::FindDatField(const char *name) const {
+    const int i = FDefinitions->IndexOf(QLatin1String(name));
+    return i < 0 ? nullptr : FFields[static_cast<size_t>(i)].get();
+}
+
+TZanDatField *TCustomZanRecord::GetDatField(const char *name) const {
+    if (TZanDatField *f = FindDatField(name))
+        return f;
+    throw EFieldError(QStringLiteral("Datfield \"%1\" is unknown.").arg(QLatin1String(name)));
+}
+
 TZanDatField *TCustomZanRecord::GetDatField(const QString &name) const {
     TZanDatField *f = FindDatField(name);
     if (!f)

@@ -40,8 +40,10 @@ public:
     TZanDatField *DatFields(int index) const { return FFields[static_cast<size_t>(index)].get(); }
     // Case-insensitive lookup; nullptr when unknown.
     TZanDatField *FindDatField(const QString &name) const;
+    TZanDatField *FindDatField(const char *name) const; // a name written in the code
     // Raises "Datfield \"%s\" is unknown." for an unknown name.
     TZanDatField *GetDatField(const QString &name) const;
+    TZanDatField *GetDatField(const char *name) const;
 
 protected:
     std::shared_ptr<const TFieldDefinitions> FDefinitions;

@@ -406,16 +406,21 @@ bool TFieldIndex::Add(const QString &name, int index) {
     return true;
 }
 
-int TFieldIndex::IndexOf(const QString &name) const {
-    if (auto it = Exact.find(name); it != Exact.end())
+template <class Name> static int LookUp(const TFieldIndex &index, const Name &name) {
+    if (auto it = index.Exact.find(name); it != index.Exact.end())
         return it->second;
-    auto it = Folded.find(name);
-    return it == Folded.end() ? -1 : it->second;
+    auto it = index.Folded.find(name);
+    return it == index.Folded.end() ? -1 : it->second;
 }
+
+int TFieldIndex::IndexOf(const QString &name) const { return LookUp(*this, name); }
+int TFieldIndex::IndexOf(QLatin1String name) const { return LookUp(*this, name); }
 
 int TFieldDefinitions::IndexOf(const QString &fieldName) const {
     return FIndex.IndexOf(fieldName);
 }
+
+int TFieldDefinitions::IndexOf(QLatin1String fieldName) const { return FIndex.IndexOf(fieldName); }
 
 int TFieldDefinitions::IndexOfUtf8(const char *fieldName) const {
     if (!fieldName)

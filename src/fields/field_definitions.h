@@ -106,6 +106,7 @@ struct TFieldIndex {
     // Adds one name; false when it is there already in any spelling.
     bool Add(const QString &name, int index);
     int IndexOf(const QString &name) const;
+    int IndexOf(QLatin1String name) const;
 };
 
 struct TSailTableDef {
@@ -160,6 +161,7 @@ public:
     int FieldCount() const { return static_cast<int>(FFields.size()); }
     // Case-insensitive lookup of a record field; -1 when unknown.
     int IndexOf(const QString &fieldName) const;
+    int IndexOf(QLatin1String fieldName) const;
     // The same for a name straight from a document (UTF-8), without building a string.
     int IndexOfUtf8(const char *fieldName) const;
     const TFieldDef *Find(const QString &fieldName) const;

@@ -65,7 +65,7 @@ void TZanDatRecord::BuildFromDefinitions() {
     FModerns.BuildFromDefinitions(defs, *this);
     EnsureStrutDrives(defs);
 
-    auto ref = [this](const char *name) { return GetDatField(QString::fromLatin1(name)); };
+    auto ref = [this](const char *name) { return GetDatField(name); };
     Field_SailNo = ref("SailNo");
     Field_CREW = ref("CREW");
     Field_P = ref("P");
@@ -123,15 +123,15 @@ void TZanDatRecord::AttachPrintRules() {
         };
     };
     for (const char *name : {"GAF_FM", "GAF_FL"})
-        if (TZanDatField *f = FindDatField(QString::fromLatin1(name)))
+        if (TZanDatField *f = FindDatField(name))
             f->OnGetPrintText = gaf;
     if (TZanDatField *f = FindDatField(QStringLiteral("FSD")))
         f->OnGetPrintText = special({{-3, QStringLiteral("Foil")}, {-2, QStringLiteral("No Foil")}});
     for (const char *name : {"TL", "TLY"})
-        if (TZanDatField *f = FindDatField(QString::fromLatin1(name)))
+        if (TZanDatField *f = FindDatField(name))
             f->OnGetPrintText = special({{-3, QStringLiteral("No Taper")}, {-2, QStringLiteral("Taper")}});
     for (const char *name : {"SY_Winch_HY_LS", "SY_Winch_SH_LS"})
-        if (TZanDatField *f = FindDatField(QString::fromLatin1(name)))
+        if (TZanDatField *f = FindDatField(name))
             f->OnGetPrintText = special({{-1, QStringLiteral("N/A")}});
 }
 
@@ -175,7 +175,7 @@ bool TZanDatRecord::IsInclined() const {
 bool TZanDatRecord::HasLegacyMainsail() const {
     double sum = 0;
     for (const char *name : {"MGU", "MGM", "MGT", "MGL", "HB"})
-        if (const TZanDatField *f = FindDatField(QString::fromLatin1(name)))
+        if (const TZanDatField *f = FindDatField(name))
             sum += f->AsFloat();
     return sum > 0;
 }
@@ -440,7 +440,7 @@ void TZanDatRecord::SaveToPrintXML(xml::Node node, TPrintXMLOptions options) {
 void TZanDatRecord::RecalculateSPN() {
     const bool sy = Family() == TCertFamily::famSY;
     const auto positive = [this](const char *name) {
-        const TZanDatField *f = FindDatField(QString::fromLatin1(name));
+        const TZanDatField *f = FindDatField(name);
         return f && f->AsFloat() > 0;
     };
     const bool symSY = sy && positive("SY_SA_Sym");

@@ -238,7 +238,7 @@ TPropellerMeasurement DetectClubProp(const TValueReader &read) {
 
 TValueReader DataSetReader(const TDataSet &dataSet) {
     return [&dataSet](const char *name) {
-        const TDataColumn *c = dataSet.FindField(QString::fromLatin1(name));
+        const TDataColumn *c = dataSet.FindField(name);
         return c ? c->AsFloat() : 0.0;
     };
 }
@@ -451,7 +451,7 @@ void TZanDatRecord::MakeSYSailsTotals() {
         }
     }
     const auto set = [this](const char *name, double v) {
-        if (TZanDatField *f = FindDatField(QString::fromLatin1(name)))
+        if (TZanDatField *f = FindDatField(name))
             f->SetAsFloat(v);
     };
     set("SA_Unc_Up", up);
@@ -459,7 +459,7 @@ void TZanDatRecord::MakeSYSailsTotals() {
 
     const bool sy = Family() == TCertFamily::famSY;
     const auto used = [this, sy](const char *name) {
-        const TZanDatField *f = FindDatField(QString::fromLatin1(name));
+        const TZanDatField *f = FindDatField(name);
         if (sy && f && !f->IsNull())
             return f->AsFloat();
         return DefaultSY_SailArea(QString::fromLatin1(name));
@@ -480,7 +480,7 @@ void TZanDatRecord::MakeSYSailsTotals() {
 
 derived::TValueReader TZanDatRecord::FieldReader() const {
     return [this](const char *name) {
-        const TZanDatField *f = FindDatField(QString::fromLatin1(name));
+        const TZanDatField *f = FindDatField(name);
         return f ? f->AsFloat() : 0.0;
     };
 }
@@ -509,7 +509,7 @@ void TZanDatRecord::RecalculateDerived() {
     rig.Load(*this);
     const double im = rig.IM();
     const auto setOrNull = [this](const char *name, double v) {
-        if (TZanDatField *f = FindDatField(QString::fromLatin1(name))) {
+        if (TZanDatField *f = FindDatField(name)) {
             if (v == 0)
                 f->Clear();
             else
@@ -525,7 +525,7 @@ void TZanDatRecord::RecalculateDerived() {
 
     int comforts = 0;
     for (const char *name : {"WHeater", "AirCond", "Desalinator"})
-        if (const TZanDatField *f = FindDatField(QString::fromLatin1(name)); f && f->AsBoolean())
+        if (const TZanDatField *f = FindDatField(name); f && f->AsBoolean())
             ++comforts;
     if (TZanDatField *ac = FindDatField(QStringLiteral("AC"))) {
         if (comforts == 0)

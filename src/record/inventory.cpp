@@ -151,7 +151,7 @@ TInvRecord::TInvRecord(TInventory *owner, const TInvTableDef &def)
         // Levels read "0.500 (100 l)" in the grid, the plain value while edited.
         TDataColumn *capacity = DataSet.FindField(QStringLiteral("Capacity"));
         for (const char *name : {"LevelS", "LevelSMax"}) {
-            TDataColumn *c = DataSet.FindField(QString::fromLatin1(name));
+            TDataColumn *c = DataSet.FindField(name);
             if (!c || !capacity)
                 continue;
             c->SetAlignment(TColumnAlignment::Left);

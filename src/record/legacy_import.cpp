@@ -166,7 +166,7 @@ void ReadBlockLine(const TLine &line, const std::function<void()> &read) {
 
 // ------------------------------------------------------------------ record helpers
 
-TZanDatField &Field(const TZanDatRecord &r, const char *name) { return *r.GetDatField(QString::fromLatin1(name)); }
+TZanDatField &Field(const TZanDatRecord &r, const char *name) { return *r.GetDatField(name); }
 double Num(const TZanDatRecord &r, const char *name) { return Field(r, name).AsFloat(); }
 
 void Clear(TZanDatRecord &r, std::initializer_list<const char *> names) {
@@ -182,7 +182,7 @@ bool AllNotPositive(const TZanDatRecord &r, std::initializer_list<const char *> 
 }
 
 void Set(TSailRecord &t, const char *name, const TFieldValue &value) {
-    t.SailField(QString::fromLatin1(name)).SetValue(value);
+    t.SailField(name).SetValue(value);
 }
 
 // Appends a row to the table of `kind`; `fill` gives it its values and the row
@@ -210,7 +210,7 @@ void MarkCopiedFromLegacy(TSailRecord &t) {
 }
 
 void SetInv(TInvRecord &t, const char *name, const TFieldValue &value) {
-    if (TInvField *f = t.InvField(QString::fromLatin1(name)))
+    if (TInvField *f = t.InvField(name))
         f->SetValue(value);
 }
 
@@ -388,7 +388,7 @@ void ConvertLegacyCodeZeros(TZanDatRecord &r) {
     if (!asym)
         return;
     const sailcalc::TRigValues rig = asym->RigValues();
-    const auto value = [asym](const char *name) { return asym->SailField(QString::fromLatin1(name)).AsFloat(); };
+    const auto value = [asym](const char *name) { return asym->SailField(name).AsFloat(); };
     asym->ForEachRow([&]() {
         TSailField &y14 = asym->SailField(QStringLiteral("Y14"));
         const bool checked = !y14.IsNull() && y14.AsInteger() == 1;
@@ -428,7 +428,7 @@ void ConvertLegacyCodeZeros(TZanDatRecord &r) {
             Set(jib, "Active", TFieldValue::Boolean(active));
             Set(jib, "Comment", TFieldValue::Text(comment));
             for (const char *name : {"Measurer", "MeasDate", "Manufacturer", "MaterialCode"})
-                Set(jib, name, asym->SailField(QString::fromLatin1(name)).Value());
+                Set(jib, name, asym->SailField(name).Value());
         });
         asym->DataSet.Delete();
     });

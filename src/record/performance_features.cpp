@@ -283,11 +283,11 @@ void TPerformanceFeatures::PerformanceFeaturesToLegacy(TCustomZanRecord &record,
     auto isSelected = [this](PF f) { return Selected(f) >= 0; };
     auto above0 = [this](PF f) { return Selected(f) > 0; };
     auto setInteger = [&record](const char *name, int v) {
-        if (TZanDatField *field = record.FindDatField(QString::fromLatin1(name)))
+        if (TZanDatField *field = record.FindDatField(name))
             field->SetAsInteger(v);
     };
     auto setBoolean = [&record](const char *name, bool v) {
-        if (TZanDatField *field = record.FindDatField(QString::fromLatin1(name)))
+        if (TZanDatField *field = record.FindDatField(name))
             field->SetAsBoolean(v);
     };
 

@@ -57,7 +57,7 @@ class TRuleContext {
 public:
     explicit TRuleContext(const TZanDatRecord &record, TZANValidation *list = nullptr) : R(record), List(list) {}
 
-    const TZanDatField &F(const char *name) const { return *R.GetDatField(QString::fromLatin1(name)); }
+    const TZanDatField &F(const char *name) const { return *R.GetDatField(name); }
     double V(const char *name) const { return F(name).AsFloat(); }
     std::int64_t I(const char *name) const { return F(name).AsInteger(); }
     bool B(const char *name) const { return F(name).AsBoolean(); }

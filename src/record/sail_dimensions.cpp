@@ -9,12 +9,12 @@
 namespace {
 
 double RowValue(const TSailRecord &table, const char *name) {
-    const TSailField *f = table.FindSailField(QString::fromLatin1(name));
+    const TSailField *f = table.FindSailField(name);
     return f ? f->AsFloat() : 0.0;
 }
 
 double RecordValue(const TZanDatRecord &record, const char *name) {
-    const TZanDatField *f = record.FindDatField(QString::fromLatin1(name));
+    const TZanDatField *f = record.FindDatField(name);
     return f ? f->AsFloat() : 0.0;
 }
 
@@ -47,7 +47,7 @@ void BeginEdit(TSailRecord &table) {
 }
 
 void Put(TSailRecord &table, const char *name, const TFieldValue &v) {
-    if (TSailField *f = table.FindSailField(QString::fromLatin1(name)))
+    if (TSailField *f = table.FindSailField(name))
         f->Field().SetValue(v);
 }
 

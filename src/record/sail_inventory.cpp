@@ -42,6 +42,11 @@ TSailField *TSailRecord::FindSailField(const QString &name) const {
     return i < 0 ? nullptr : FFields[static_cast<size_t>(i)].get();
 }
 
+TSailField *TSailRecord::FindSailField(const char *name) const {
+    const int i = FDef->Index.IndexOf(QLatin1String(name));
+    return i < 0 ? nullptr : FFields[static_cast<size_t>(i)].get();
+}
+
 TSailField &TSailRecord::SailField(const QString &name) const {
     TSailField *f = FindSailField(name);
     if (!f)
@@ -50,7 +55,7 @@ TSailField &TSailRecord::SailField(const QString &name) const {
 }
 
 double TSailRecord::Value(const char *name) const {
-    const TSailField *f = FindSailField(QString::fromLatin1(name));
+    const TSailField *f = FindSailField(name);
     return f ? f->AsFloat() : 0.0;
 }
 
@@ -110,7 +115,7 @@ double TSailRecord::Area() const {
 
 void TSailRecord::CalcRow() {
     const auto set = [this](const char *name, const TFieldValue &v) {
-        if (TSailField *f = FindSailField(QString::fromLatin1(name)))
+        if (TSailField *f = FindSailField(name))
             f->Field().SetValue(v);
     };
     const double area = Area();

@@ -37,6 +37,7 @@ public:
     TSailField *SailFields(int index) const { return FFields[static_cast<size_t>(index)].get(); }
     TSailField *FieldAt(int index) const { return SailFields(index); }
     TSailField *FindSailField(const QString &name) const;
+    TSailField *FindSailField(const char *name) const; // a name written in the code
     // Raises "sail field \"%s\" is unknown".
     TSailField &SailField(const QString &name) const;
 

@@ -29,7 +29,7 @@ QString FlyingKindText(TFlyingKind kind) {
 }
 
 double RecordValue(const TZanDatRecord &record, const char *name) {
-    const TZanDatField *f = record.FindDatField(QString::fromLatin1(name));
+    const TZanDatField *f = record.FindDatField(name);
     return f ? f->AsFloat() : 0.0;
 }
 
