@@ -84,6 +84,16 @@ PY
 quiet=$("$rav" validate --min-severity fatal "$work/bad_sg.dxt" || true)
 grep -q "No errors detected" <<<"$quiet"
 
+# a legacy file is read as the editor opens it: the findings of its imported copy
+"$rav" import "$examples/Petrel.dat" -o "$work/Petrel.dxt" > /dev/null
+set +e
+"$rav" validate "$examples/Petrel.dat" > "$work/petrel_dat.txt"; c1=$?
+"$rav" validate "$work/Petrel.dxt" > "$work/petrel_dxt.txt"; c2=$?
+set -e
+[ "$c1" -eq 1 ] && [ "$c2" -eq 1 ] || { echo "legacy validate exit codes $c1 $c2" >&2; exit 1; }
+diff <(tail -n +2 "$work/petrel_dat.txt") <(tail -n +2 "$work/petrel_dxt.txt")
+"$rav" info "$examples/Petrel.dat" | grep -q '^Yacht  *Petrel$'
+
 # unit conversion there and back
 "$rav" units "$examples/Aurora.dxt" -o "$work/imperial.dxt" > /dev/null
 "$rav" info --json "$work/imperial.dxt" | python3 -c 'import json,sys; d=json.load(sys.stdin); assert d["metric"] is False'

@@ -9,16 +9,6 @@
 
 namespace cli {
 
-namespace {
-
-std::unique_ptr<TZanDatRecord> LoadRecord(const std::string &path) {
-    auto record = std::make_unique<TZanDatRecord>();
-    record->LoadDat(QFileInfo(QString::fromStdString(path)).absoluteFilePath());
-    return record;
-}
-
-} // namespace
-
 TCommand RegisterCompareCommand(CLI::App &app) {
     auto *sub = app.add_subcommand("compare", "List the differences between two data files (exit 0 equal, 1 different)");
     auto a = std::make_shared<std::string>();

@@ -17,13 +17,6 @@ namespace {
 
 void WriteOut(const QByteArray &bytes) { std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout); }
 
-QString Abs(const std::string &path) { return QFileInfo(QString::fromStdString(path)).absoluteFilePath(); }
-
-std::unique_ptr<TZanDatRecord> Load(const std::string &path) {
-    auto record = std::make_unique<TZanDatRecord>();
-    record->LoadDat(Abs(path));
-    return record;
-}
 
 QJsonValue FieldJson(const TZanDatField &f) {
     if (f.IsNull())
@@ -181,7 +174,7 @@ TCommand RegisterInfoCommand(CLI::App &app) {
     sub->add_option("FILE", *file, "Data file (.dxt)")->required();
     sub->add_flag("--json", *json, "Print as one JSON object");
     return {sub, [file, json]() {
-                auto record = Load(*file);
+                auto record = LoadRecord(*file);
                 if (*json)
                     WriteOut(QJsonDocument(InfoJson(*record)).toJson(QJsonDocument::Indented));
                 else
@@ -199,8 +192,8 @@ TCommand RegisterSaveCommand(CLI::App &app) {
     sub->add_option("-o,--output", *out, "Data file to write")->required();
     sub->add_flag("--no-backup", *noBackup, "Do not keep the replaced file as a numbered backup");
     return {sub, [in, out, noBackup]() {
-                auto record = Load(*in);
-                record->SaveDat(Abs(*out), false, !*noBackup);
+                auto record = LoadRecord(*in);
+                record->SaveDat(AbsolutePath(*out), false, !*noBackup);
                 return kExitOk;
             }};
 }
@@ -216,7 +209,7 @@ TCommand RegisterPrintXmlCommand(CLI::App &app) {
     sub->add_flag("--feature-options", *options, "List the options of every performance feature");
     sub->add_flag("--exclude-null", *excludeNull, "Leave out fields without value");
     return {sub, [in, priv, options, excludeNull]() {
-                auto record = Load(*in);
+                auto record = LoadRecord(*in);
                 xml::Document doc = xml::Document::create(QStringLiteral("ZAN"));
                 TPrintXMLOptions o = 0;
                 if (*priv)

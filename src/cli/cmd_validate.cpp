@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "record/dat_record.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,13 +16,44 @@ namespace cli {
 
 namespace {
 
-QString Absolute(const std::string &path) { return QFileInfo(QString::fromStdString(path)).absoluteFilePath(); }
-
 QString OneLine(const QString &message) {
     QString m = message;
     m.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
     return m;
 }
+
+// "[12/340] name" on standard error while a long run goes on, redrawn at most
+// ten times a second; cleared before anything is written to the same terminal.
+class TProgress {
+public:
+    TProgress(int total) : FOn(total > 3 && isatty(STDERR_FILENO)), FTotal(total) {}
+    void Show(int index, const QString &path) {
+        if (!FOn || (FTimer.isValid() && FTimer.elapsed() < 100))
+            return;
+        std::fprintf(stderr, "\r[%d/%d] %s\033[K", index + 1, FTotal, QFileInfo(path).fileName().toLocal8Bit().constData());
+        std::fflush(stderr);
+        FShown = true;
+        FTimer.start();
+    }
+    void Clear() {
+        if (!FShown)
+            return;
+        std::fprintf(stderr, "\r\033[K");
+        std::fflush(stderr);
+        FShown = false;
+    }
+    // Standard output shares the terminal: the line goes before output is written.
+    void ClearForOutput() {
+        if (isatty(STDOUT_FILENO))
+            Clear();
+    }
+
+private:
+    bool FOn;
+    int FTotal;
+    bool FShown = false;
+    QElapsedTimer FTimer;
+};
 
 struct TValidateOptions {
     std::vector<std::string> files;
@@ -45,26 +77,28 @@ TCommand RegisterValidateCommand(CLI::App &app) {
                     throw ERavError(QStringLiteral("Unknown severity \"%1\"").arg(QString::fromStdString(o->minSeverity)));
                 // one record serves every file: a load starts by emptying it
                 TZanDatRecord record;
-                const bool progress = !o->json && o->files.size() > 3 && isatty(STDERR_FILENO);
                 int code = kExitOk;
                 QJsonArray results;
                 const int total = static_cast<int>(o->files.size());
+                TProgress progress(total);
                 for (int i = 0; i < total; ++i) {
-                    const QString path = Absolute(o->files[static_cast<size_t>(i)]);
-                    if (progress)
-                        std::fprintf(stderr, "\r[%d/%d] %s\033[K", i + 1, total, QFileInfo(path).fileName().toLocal8Bit().constData());
+                    const QString path = AbsolutePath(o->files[static_cast<size_t>(i)]);
+                    progress.Show(i, path);
                     QJsonObject result{{"file", path}};
                     TZANValidation list;
                     try {
-                        record.LoadDat(path);
+                        LoadRecord(record, path);
                         record.Validate(list, o->loa);
                     } catch (const ERavError &e) {
                         code = kExitError;
                         result["error"] = OneLine(e.Message());
-                        if (o->json)
+                        if (o->json) {
                             results.append(result);
-                        else
+                        } else {
+                            progress.ClearForOutput();
                             std::printf("== %s\n%s\n", path.toUtf8().constData(), OneLine(e.Message()).toUtf8().constData());
+                            std::fflush(stdout);
+                        }
                         continue;
                     }
                     const bool valid = list.Count(TZANValidationErrorSeverity::sevWarning) == 0;
@@ -83,6 +117,7 @@ TCommand RegisterValidateCommand(CLI::App &app) {
                         result["messages"] = messages;
                         results.append(result);
                     } else {
+                        progress.ClearForOutput();
                         std::printf("== %s\n", path.toUtf8().constData());
                         QStringList lines;
                         list.Messages(lines, minimum);
@@ -90,10 +125,10 @@ TCommand RegisterValidateCommand(CLI::App &app) {
                             std::printf("No errors detected in input data.\n");
                         for (const QString &line : lines)
                             std::printf("%s\n", line.toUtf8().constData());
+                        std::fflush(stdout);
                     }
                 }
-                if (progress)
-                    std::fprintf(stderr, "\r\033[K");
+                progress.Clear();
                 if (o->json) {
                     const QByteArray bytes = QJsonDocument(results).toJson(QJsonDocument::Indented);
                     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
@@ -110,10 +145,10 @@ TCommand RegisterUnitsCommand(CLI::App &app) {
     sub->add_option("-o,--output", *out, "Data file to write")->required();
     return {sub, [in, out]() {
                 TZanDatRecord record;
-                record.LoadDat(Absolute(*in));
+                LoadRecord(record, AbsolutePath(*in));
                 record.ConvertUnits();
-                record.SaveDat(Absolute(*out));
-                std::printf("%s: %s\n", Absolute(*out).toUtf8().constData(),
+                record.SaveDat(AbsolutePath(*out));
+                std::printf("%s: %s\n", AbsolutePath(*out).toUtf8().constData(),
                             record.Metric() ? "metric" : "imperial");
                 return kExitOk;
             }};

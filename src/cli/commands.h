@@ -3,7 +3,12 @@
 // runs through the shared error handling of main().
 
 #include <CLI/CLI.hpp>
+#include <QString>
 #include <functional>
+#include <memory>
+#include <string>
+
+class TZanDatRecord;
 
 namespace cli {
 
@@ -20,6 +25,15 @@ struct TCommand {
     CLI::App *sub;
     TAction action;
 };
+
+// A command-line path made absolute against the current folder.
+QString AbsolutePath(const std::string &path);
+// Whether a path names a legacy fixed-column data file (".dat").
+bool IsLegacyDataFile(const QString &path);
+// Loads a data file into the record: XML data files as they are, legacy ones
+// through the legacy reader (the record then has no file name until saved).
+void LoadRecord(TZanDatRecord &record, const QString &absolutePath);
+std::unique_ptr<TZanDatRecord> LoadRecord(const std::string &path);
 
 TCommand RegisterFieldsCommand(CLI::App &app);
 TCommand RegisterInfoCommand(CLI::App &app);
