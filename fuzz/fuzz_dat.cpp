@@ -15,11 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     } catch (const ERavError &) {
         return 0;
     }
-    // an imported record is saved as a data file next
-    try {
-        r.SaveToXML();
-        (void)r.xmlDat.toBytes();
-    } catch (const ERavError &) {
-    }
+    // an imported record is checked and saved as a data file next
+    fuzzsupport::CheckAndSave(r);
     return 0;
 }

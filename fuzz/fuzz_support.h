@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <cstdint>
@@ -35,8 +36,25 @@ inline QByteArray Bytes(const std::uint8_t *data, std::size_t size) {
     return QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
 }
 
-// Loads `content` as a data file; on success saves the record into its
-// document and writes that document out, as the editor's save does.
+// What the batch tool does with a record that loaded: every rule (with and
+// without a length overall from outside), saving it into its document and
+// writing that out as the editor's save does, and the unit conversion.
+inline void CheckAndSave(TZanDatRecord &r) {
+    TZANValidation list;
+    r.Validate(list, 0);
+    r.Validate(list, 12.5);
+    QStringList lines;
+    list.Messages(lines);
+    try {
+        r.SaveToXML();
+        (void)r.xmlDat.toBytes();
+        r.ConvertUnits();
+        r.SaveToXML();
+    } catch (const ERavError &) {
+    }
+}
+
+// Loads `content` as a data file and, when it loads, checks and saves it.
 inline void LoadAndSaveDxt(const QByteArray &content, const QString &sourceName) {
     TZanDatRecord &r = Record();
     try {
@@ -44,11 +62,7 @@ inline void LoadAndSaveDxt(const QByteArray &content, const QString &sourceName)
     } catch (const ERavError &) {
         return;
     }
-    try {
-        r.SaveToXML();
-        (void)r.xmlDat.toBytes();
-    } catch (const ERavError &) {
-    }
+    CheckAndSave(r);
 }
 
 } // namespace fuzzsupport
