@@ -26,7 +26,7 @@ QString OneLine(const QString &message) {
 // ten times a second; cleared before anything is written to the same terminal.
 class TProgress {
 public:
-    TProgress(int total) : FOn(total > 3 && isatty(STDERR_FILENO)), FTotal(total) {}
+    explicit TProgress(int total) : FOn(total > 3 && isatty(STDERR_FILENO)), FTotal(total) {}
     void Show(int index, const QString &path) {
         if (!FOn || (FTimer.isValid() && FTimer.elapsed() < 100))
             return;
@@ -97,7 +97,6 @@ TCommand RegisterValidateCommand(CLI::App &app) {
                         } else {
                             progress.ClearForOutput();
                             std::printf("== %s\n%s\n", path.toUtf8().constData(), OneLine(e.Message()).toUtf8().constData());
-                            std::fflush(stdout);
                         }
                         continue;
                     }
@@ -125,7 +124,6 @@ TCommand RegisterValidateCommand(CLI::App &app) {
                             std::printf("No errors detected in input data.\n");
                         for (const QString &line : lines)
                             std::printf("%s\n", line.toUtf8().constData());
-                        std::fflush(stdout);
                     }
                 }
                 progress.Clear();
