@@ -2,13 +2,12 @@
 // Fields of the sail and inventory tables: views on a column of the table's
 // current row. Each creates its dataset column when it is made.
 
+#include "dataset/dataset.h"
 #include "fields/modern_field.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
-
-class TDataSet;
-class TDataColumn;
 
 class TTableField : public TModernField {
 public:
@@ -72,6 +71,39 @@ void FillRequiredWithZero(const std::vector<std::unique_ptr<TField>> &fields) {
             f->Field().SetValue(ZeroValueOf(f->FieldType()));
 }
 
+// Sets a column from its file text; a text that does not read raises a file
+// error naming the table, the field and the line of `place`.
+void SetFileTextAt(TTableField &field, const QString &text, const QString &tableCode, const xml::Node &place);
+
+// Reads the RECORD children of a table element: one appended row each,
+// `readField` for every FIELD child, then required plain columns still empty
+// get their zero value. A row that fails is cancelled and the error passed on.
+template <class TField>
+void ReadTableRows(TDataSet &dataSet, const xml::Node &table, const std::vector<std::unique_ptr<TField>> &fields,
+                   const std::function<void(const xml::Node &)> &readField);
+
 // In display-only mode flag and boolean columns show the flag description and
 // "Yes"/"No" instead of the stored value.
 void SetDisplayOnlyText(TTableField &field, bool displayOnly);
+
+// ------------------------------------------------------------------ template bodies
+
+template <class TField>
+void ReadTableRows(TDataSet &dataSet, const xml::Node &table, const std::vector<std::unique_ptr<TField>> &fields,
+                   const std::function<void(const xml::Node &)> &readField) {
+    for (xml::Node rec : xml::Children(table)) {
+        if (!rec.nameIs("RECORD", true))
+            continue;
+        dataSet.Append();
+        try {
+            for (xml::Node fe : xml::Children(rec))
+                if (fe.nameIs("FIELD", true))
+                    readField(fe);
+            FillRequiredWithZero(fields);
+            dataSet.Post();
+        } catch (...) {
+            dataSet.Cancel();
+            throw;
+        }
+    }
+}

@@ -306,33 +306,10 @@ void TInvRecord::LoadFromXML(const xml::Node &item) {
         }
     } restore{DataSet, log};
     Empty();
-    for (xml::Node rec : xml::Children(item)) {
-        if (!rec.nameIs("RECORD", true))
-            continue;
-        DataSet.Append();
-        try {
-            for (xml::Node fe : xml::Children(rec)) {
-                if (!fe.nameIs("FIELD", true))
-                    continue;
-                TInvField *f = FindInvField(fe.attribute("fieldname"));
-                if (!f || f->IsCalculated())
-                    continue;
-                try {
-                    f->SetFileText(fe.attribute("value"));
-                } catch (const ERavError &e) {
-                    throw EFileError(QString::fromLatin1(fe.line() > 0 ? "%1, field \"%2\", line %3: %4" : "%1, field \"%2\"%3: %4")
-                                         .arg(InvCode, f->FieldName())
-                                         .arg(fe.line() > 0 ? QString::number(fe.line()) : QString())
-                                         .arg(e.Message()));
-                }
-            }
-            FillRequiredWithZero(FFields);
-            DataSet.Post();
-        } catch (...) {
-            DataSet.Cancel();
-            throw;
-        }
-    }
+    ReadTableRows(DataSet, item, FFields, [this](const xml::Node &fe) {
+        if (TInvField *f = FindInvField(fe.attribute("fieldname")); f && !f->IsCalculated())
+            SetFileTextAt(*f, fe.attribute("value"), InvCode, fe);
+    });
     DataSet.First();
 }
 

@@ -299,45 +299,24 @@ void TSailRecord::LoadFromXML(const xml::Node &sail) {
     } restore{DataSet, log, autoCalc, std::move(onNew)};
 
     Empty();
-    for (xml::Node rec : xml::Children(sail)) {
-        if (!rec.nameIs("RECORD", true))
-            continue;
-        DataSet.Append();
-        try {
-            for (xml::Node fe : xml::Children(rec)) {
-                if (!fe.nameIs("FIELD", true))
-                    continue;
-                QString name = fe.attribute("fieldname");
-                if (name.compare(QLatin1String("SMW"), Qt::CaseInsensitive) == 0)
-                    name = QStringLiteral("SMG");
-                QList<TSailField *> targets;
-                if (oldSymLuff && name.compare(QLatin1String("SL"), Qt::CaseInsensitive) == 0)
-                    targets = {&SailField(QStringLiteral("SLU")), &SailField(QStringLiteral("SLE"))};
-                else if (TSailField *f = FindSailField(name); f && !f->IsCalculated())
-                    targets = {f};
-                for (TSailField *f : targets) {
-                    try {
-                        f->SetFileText(fe.attribute("value"));
-                    } catch (const ERavError &e) {
-                        throw EFileError(QString::fromLatin1(fe.line() > 0 ? "%1, field \"%2\", line %3: %4" : "%1, field \"%2\"%3: %4")
-                                             .arg(SailCode(), f->FieldName())
-                                             .arg(fe.line() > 0 ? QString::number(fe.line()) : QString())
-                                             .arg(e.Message()));
-                    }
-                    // negative and unreadable measurements count as not measured
-                    if (f->FieldType() == TZanFieldType::ftR8 &&
-                        (f->AsFloat() < 0 || fe.attribute("value").trimmed().compare(QLatin1String("NAN"),
-                                                                                     Qt::CaseInsensitive) == 0))
-                        f->SetAsFloat(0);
-                }
-            }
-            FillRequiredWithZero(FFields);
-            DataSet.Post();
-        } catch (...) {
-            DataSet.Cancel();
-            throw;
+    ReadTableRows(DataSet, sail, FFields, [&](const xml::Node &fe) {
+        QString name = fe.attribute("fieldname");
+        if (name.compare(QLatin1String("SMW"), Qt::CaseInsensitive) == 0)
+            name = QStringLiteral("SMG");
+        QList<TSailField *> targets;
+        if (oldSymLuff && name.compare(QLatin1String("SL"), Qt::CaseInsensitive) == 0)
+            targets = {&SailField(QStringLiteral("SLU")), &SailField(QStringLiteral("SLE"))};
+        else if (TSailField *f = FindSailField(name); f && !f->IsCalculated())
+            targets = {f};
+        const QString value = fe.attribute("value");
+        for (TSailField *f : targets) {
+            SetFileTextAt(*f, value, SailCode(), fe);
+            // negative and unreadable measurements count as not measured
+            if (f->FieldType() == TZanFieldType::ftR8 &&
+                (f->AsFloat() < 0 || value.trimmed().compare(QLatin1String("NAN"), Qt::CaseInsensitive) == 0))
+                f->SetAsFloat(0);
         }
-    }
+    });
     DataSet.First();
 }
 
