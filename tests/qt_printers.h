@@ -12,11 +12,13 @@
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const QByteArray &b, std::ostream *os) { *os << '"' << b.toStdString() << '"'; }
 
-// The message of the ERavError `f` raises, or "<no error>".
-inline QString ErrorOf(const std::function<void()> &f) {
+// The message of the error `f` raises (an ERavError unless the test names a
+// narrower kind), or "<no error>".
+template <class TError = ERavError>
+QString ErrorOf(const std::function<void()> &f) {
     try {
         f();
-    } catch (const ERavError &e) {
+    } catch (const TError &e) {
         return e.Message();
     }
     return QStringLiteral("<no error>");

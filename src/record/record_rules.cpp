@@ -458,6 +458,15 @@ bool TZanDatRecord::ValidatePropeller(TZANValidation &list) const {
             c.Add(QStringLiteral("%1 may not be negative").arg(c.Name(angle)), kSerious);
 
         const bool folding = FoldingOrFeathering(propeller);
+        // a shaft installation: shaft diameter and hub length, the hub diameter of
+        // folding and feathering propellers, and the hub no thinner than the shaft
+        const auto shaft = [&](const char *psd, const char *phl, const char *phd) {
+            c.NonZeroPropeller({psd, phl});
+            if (folding)
+                c.NonZeroPropeller({phd});
+            if (c.V(psd) > c.V(phd))
+                c.Add(QStringLiteral("PHD may not be less than PSD"), kWarning);
+        };
         switch (DetectClubProp()) {
         case TPropellerMeasurement::pmClub:
             // 3. club data: struts or shaft lengths spoil the projected area
@@ -476,26 +485,14 @@ bool TZanDatRecord::ValidatePropeller(TZANValidation &list) const {
         case TPropellerMeasurement::pmMeasured:
             // 4. the measurements of the installation
             switch (pi) {
-            case 0:
-                c.NonZeroPropeller({"PSD", "PHL"});
-                if (folding)
-                    c.NonZeroPropeller({"PHD"});
-                if (c.V("PSD") > c.V("PHD"))
-                    c.Add(QStringLiteral("PHD may not be less than PSD"), kWarning);
-                break;
+            case 0: shaft("PSD", "PHL", "PHD"); break;
             case 1:
                 c.NonZeroPropeller({"APH", "APT", "APB"});
                 if (c.V("PRD") > c.V("APH"))
                     c.Add(QStringLiteral("APH may not be less than PRD"), kSerious);
                 break;
             case 2: c.NonZeroPropeller({"sdST1", "sdST4", "sdST5", "EDL"}); break;
-            case 3:
-                c.NonZeroPropeller({"p3PSD", "p3PHL"});
-                if (folding)
-                    c.NonZeroPropeller({"p3PHD"});
-                if (c.V("p3PSD") > c.V("p3PHD"))
-                    c.Add(QStringLiteral("PHD may not be less than PSD"), kWarning);
-                break;
+            case 3: shaft("p3PSD", "p3PHL", "p3PHD"); break;
             default: break;
             }
             break;

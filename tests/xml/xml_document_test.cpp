@@ -1,6 +1,8 @@
 // Parsing, navigating, building, querying and saving documents through the
 // xml::Document / xml::Node layer.
 
+#include "../qt_printers.h"
+
 #include "xml/xml_document.h"
 
 #include <gtest/gtest.h>
@@ -18,18 +20,6 @@ namespace {
 const QString kDataDir = QStringLiteral(RAV_TEST_DATA_DIR "/xml/");
 
 std::string S(const QString &s) { return s.toStdString(); }
-
-// The message of the EXmlError `fn` raises (fails the test when nothing is raised).
-template <typename Fn>
-QString xmlErrorOf(Fn fn) {
-    try {
-        fn();
-    } catch (const xml::EXmlError &e) {
-        return e.Message();
-    }
-    ADD_FAILURE() << "no xml::EXmlError raised";
-    return QString();
-}
 
 QByteArray readAll(const QString &path) {
     QFile f(path);
@@ -80,7 +70,7 @@ TEST(XmlParse, IllFormedTextNamesSourceAndLine) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const QString msg = xmlErrorOf([&] { xml::Document::parseText(QByteArray(c.text), "menu.xml"); });
+        const QString msg = ErrorOf<xml::EXmlError>([&] { xml::Document::parseText(QByteArray(c.text), "menu.xml"); });
         EXPECT_TRUE(msg.contains("\"menu.xml\", line 3:")) << S(msg);
         EXPECT_FALSE(msg.contains("line 5")) << S(msg);
     }
@@ -88,7 +78,7 @@ TEST(XmlParse, IllFormedTextNamesSourceAndLine) {
 
 TEST(XmlParse, IllFormedFileNamesPathAndLine) {
     const QString path = kDataDir + "ill_formed_line4.xml";
-    const QString msg = xmlErrorOf([&] { xml::Document::parseFile(path); });
+    const QString msg = ErrorOf<xml::EXmlError>([&] { xml::Document::parseFile(path); });
     EXPECT_TRUE(msg.contains(path)) << S(msg);
     EXPECT_TRUE(msg.contains("line 4")) << S(msg);
 }
@@ -97,7 +87,7 @@ TEST(XmlParse, MissingFileNamesPath) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath("absent.xml");
-    const QString msg = xmlErrorOf([&] { xml::Document::parseFile(path); });
+    const QString msg = ErrorOf<xml::EXmlError>([&] { xml::Document::parseFile(path); });
     EXPECT_TRUE(msg.contains(path)) << S(msg);
 }
 
@@ -106,7 +96,7 @@ TEST(XmlParse, EmptyOrRootlessInputIsAnError) {
                                  QByteArray("<?xml version=\"1.0\"?>\n"), QByteArray("<!-- only a comment -->")};
     for (const QByteArray &in : inputs) {
         SCOPED_TRACE(in.toStdString());
-        const QString msg = xmlErrorOf([&] { xml::Document::parseText(in, "blank.xml"); });
+        const QString msg = ErrorOf<xml::EXmlError>([&] { xml::Document::parseText(in, "blank.xml"); });
         EXPECT_TRUE(msg.contains("blank.xml")) << S(msg);
     }
     QTemporaryDir dir;
@@ -115,7 +105,7 @@ TEST(XmlParse, EmptyOrRootlessInputIsAnError) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
-    const QString msg = xmlErrorOf([&] { xml::Document::parseFile(path); });
+    const QString msg = ErrorOf<xml::EXmlError>([&] { xml::Document::parseFile(path); });
     EXPECT_TRUE(msg.contains(path)) << S(msg);
 }
 
@@ -437,7 +427,7 @@ TEST(XmlXPath, InvalidExpressionRaises) {
     const char *bad[] = {"//FIELD[", "/ROOT/", "FIELD[@fieldname='P'", "unknown-function()", "//*[", "@@a", ""};
     for (const char *xpath : bad) {
         SCOPED_TRACE(xpath);
-        const QString msg = xmlErrorOf([&] { doc.root().selectSingleNode(xpath); });
+        const QString msg = ErrorOf<xml::EXmlError>([&] { doc.root().selectSingleNode(xpath); });
         EXPECT_TRUE(msg.contains(QString::fromUtf8(xpath))) << S(msg);
     }
     // a failed expression leaves later evaluations working

@@ -1,5 +1,7 @@
 // Compiling and applying XSLT stylesheets through xml::Stylesheet.
 
+#include "../qt_printers.h"
+
 #include "xml/xsl_stylesheet.h"
 
 #include <gtest/gtest.h>
@@ -14,17 +16,6 @@ namespace {
 
 std::string S(const QString &s) { return s.toStdString(); }
 std::string S(const QByteArray &b) { return b.toStdString(); }
-
-template <typename Fn>
-QString xmlErrorOf(Fn fn) {
-    try {
-        fn();
-    } catch (const xml::EXmlError &e) {
-        return e.Message();
-    }
-    ADD_FAILURE() << "no xml::EXmlError raised";
-    return QString();
-}
 
 QByteArray sheet(const char *body, const char *output = "<xsl:output method=\"text\" encoding=\"UTF-8\"/>") {
     return QByteArray("<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\"\n"
@@ -159,7 +150,7 @@ TEST(Xslt, CompileErrorsNameTheSource) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const QString msg = xmlErrorOf([&] { xml::Stylesheet::compile(c.text, "report-7.xsl"); });
+        const QString msg = ErrorOf<xml::EXmlError>([&] { xml::Stylesheet::compile(c.text, "report-7.xsl"); });
         EXPECT_TRUE(msg.contains("report-7.xsl")) << S(msg);
     }
 }
@@ -170,7 +161,7 @@ TEST(Xslt, UnknownXslElementIsReportedWhereItIs) {
                                   "    <xsl:if test='true()'><xsl:valueof select='.'/></xsl:if>\n"
                                   "  </out>\n"
                                   "</xsl:template>");
-    const QString msg = xmlErrorOf([&] { xml::Stylesheet::compile(text, "deep.xsl"); });
+    const QString msg = ErrorOf<xml::EXmlError>([&] { xml::Stylesheet::compile(text, "deep.xsl"); });
     EXPECT_TRUE(msg.contains("deep.xsl")) << S(msg);
     EXPECT_TRUE(msg.contains("xsl:valueof")) << S(msg);
     EXPECT_TRUE(msg.contains("line 8")) << S(msg); // four header lines, output, template, out
@@ -208,13 +199,13 @@ TEST(Xslt, RuntimeErrorsRaiseAndLeaveStylesheetUsable) {
         "runtime.xsl");
     EXPECT_EQ(S(style.applyToBytes(input())), "done");
 
-    QString msg = xmlErrorOf([&] { style.applyToBytes(input(), {{"mode", "stop"}}); });
+    QString msg = ErrorOf<xml::EXmlError>([&] { style.applyToBytes(input(), {{"mode", "stop"}}); });
     EXPECT_TRUE(msg.contains("runtime.xsl")) << S(msg);
     EXPECT_TRUE(msg.contains("stopped by request")) << S(msg);
-    msg = xmlErrorOf([&] { style.apply(input(), {{"mode", "stop"}}); });
+    msg = ErrorOf<xml::EXmlError>([&] { style.apply(input(), {{"mode", "stop"}}); });
     EXPECT_TRUE(msg.contains("stopped by request")) << S(msg);
 
-    msg = xmlErrorOf([&] { style.apply(input(), {{"mode", "fn"}}); });
+    msg = ErrorOf<xml::EXmlError>([&] { style.apply(input(), {{"mode", "fn"}}); });
     EXPECT_TRUE(msg.contains("runtime.xsl")) << S(msg);
 
     EXPECT_EQ(S(style.applyToBytes(input())), "done");
