@@ -5,19 +5,14 @@
 
 #include "record/dat_record.h"
 
-#include <QFile>
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
 
-QByteArray Example(const char *name) {
-    QFile f(QStringLiteral(RAV_SOURCE_DIR "/examples/") + QString::fromLatin1(name));
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
 void BM_LoadCurrentDxt(benchmark::State &state) {
-    const QByteArray text = Example("Aurora.dxt");
+    const QByteArray text = ExampleBytes("Aurora.dxt");
     const auto defs = TFieldDefinitions::Current();
     for (auto _ : state) {
         TZanDatRecord r(defs);
@@ -31,7 +26,7 @@ BENCHMARK(BM_LoadCurrentDxt)->Unit(benchmark::kMicrosecond);
 // The 2019 example saved by this program: a current file of the same content.
 void BM_LoadResavedOldDxt(benchmark::State &state) {
     TZanDatRecord first;
-    first.LoadDatFromBytes(Example("Osprey_2019.dxt"), QStringLiteral("Osprey_2019.dxt"));
+    first.LoadDatFromBytes(ExampleBytes("Osprey_2019.dxt"), QStringLiteral("Osprey_2019.dxt"));
     first.SaveToXML();
     const QByteArray text = first.xmlDat.toBytes();
     const auto defs = TFieldDefinitions::Current();
@@ -45,7 +40,7 @@ void BM_LoadResavedOldDxt(benchmark::State &state) {
 BENCHMARK(BM_LoadResavedOldDxt)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadMigratedDxt(benchmark::State &state) {
-    const QByteArray text = Example("Osprey_2019.dxt");
+    const QByteArray text = ExampleBytes("Osprey_2019.dxt");
     const auto defs = TFieldDefinitions::Current();
     for (auto _ : state) {
         TZanDatRecord r(defs);
@@ -57,7 +52,7 @@ void BM_LoadMigratedDxt(benchmark::State &state) {
 BENCHMARK(BM_LoadMigratedDxt)->Unit(benchmark::kMicrosecond);
 
 void BM_ImportDat(benchmark::State &state) {
-    const QByteArray text = Example("Petrel.dat");
+    const QByteArray text = ExampleBytes("Petrel.dat");
     const auto defs = TFieldDefinitions::Current();
     for (auto _ : state) {
         TZanDatRecord r(defs);

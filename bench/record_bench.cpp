@@ -3,16 +3,11 @@
 
 #include "record/dat_record.h"
 
-#include <QFile>
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
-
-QByteArray ExampleText() {
-    QFile f(QStringLiteral(RAV_SOURCE_DIR "/examples/Aurora.dxt"));
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
 
 void BM_BuildRecord(benchmark::State &state) {
     const auto defs = TFieldDefinitions::Current();
@@ -24,7 +19,7 @@ void BM_BuildRecord(benchmark::State &state) {
 BENCHMARK(BM_BuildRecord)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadExample(benchmark::State &state) {
-    const QByteArray text = ExampleText();
+    const QByteArray text = ExampleBytes("Aurora.dxt");
     const auto defs = TFieldDefinitions::Current();
     for (auto _ : state) {
         TZanDatRecord r(defs);
@@ -37,7 +32,7 @@ BENCHMARK(BM_LoadExample)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveExample(benchmark::State &state) {
     TZanDatRecord r;
-    r.LoadDatFromBytes(ExampleText(), QStringLiteral("Aurora.dxt"));
+    r.LoadDatFromBytes(ExampleBytes("Aurora.dxt"), QStringLiteral("Aurora.dxt"));
     for (auto _ : state) {
         r.SaveToXML();
         benchmark::DoNotOptimize(r.xmlDat.toBytes().size());
@@ -47,7 +42,7 @@ BENCHMARK(BM_SaveExample)->Unit(benchmark::kMicrosecond);
 
 void BM_PrintDocument(benchmark::State &state) {
     TZanDatRecord r;
-    r.LoadDatFromBytes(ExampleText(), QStringLiteral("Aurora.dxt"));
+    r.LoadDatFromBytes(ExampleBytes("Aurora.dxt"), QStringLiteral("Aurora.dxt"));
     for (auto _ : state) {
         xml::Document doc = xml::Document::create(QStringLiteral("ZAN"));
         r.SaveToPrintXML(doc.root().appendChild("INPUT"),

@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include "bench_support.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -21,14 +23,8 @@
 
 namespace {
 
-QByteArray Example() {
-    QFile f(QStringLiteral(RAV_SOURCE_DIR "/examples/Aurora.dxt"));
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
 void BM_Load(benchmark::State &state) {
-    const QByteArray text = Example();
+    const QByteArray text = ExampleBytes("Aurora.dxt");
     TZanDatRecord r;
     for (auto _ : state) {
         r.LoadDatFromBytes(text, QStringLiteral("Aurora.dxt"));
@@ -38,7 +34,7 @@ void BM_Load(benchmark::State &state) {
 BENCHMARK(BM_Load)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadAndValidate(benchmark::State &state) {
-    const QByteArray text = Example();
+    const QByteArray text = ExampleBytes("Aurora.dxt");
     TZanDatRecord r;
     for (auto _ : state) {
         r.LoadDatFromBytes(text, QStringLiteral("Aurora.dxt"));
@@ -50,7 +46,7 @@ BENCHMARK(BM_LoadAndValidate)->Unit(benchmark::kMicrosecond);
 
 // Variants: every real value of the file moved by up to ±3 % (some rules fire).
 void WriteVariants(const QString &folder, int count) {
-    const QString text = QString::fromUtf8(Example());
+    const QString text = QString::fromUtf8(ExampleBytes("Aurora.dxt"));
     static const QRegularExpression number(QStringLiteral("value=\"(-?\\d+\\.\\d+)\""));
     QRandomGenerator random(20261213);
     for (int i = 0; i < count; ++i) {
