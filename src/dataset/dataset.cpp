@@ -798,14 +798,8 @@ void TDataSet::SetFilter(TFilterPredicate predicate) {
     if (Active())
         CheckBrowseMode();
     FFilter = std::move(predicate);
-    if (Active() && FFiltered) {
-        DataChanged();
-        RebuildKeeping(0, 0);
-        FBof = true;
-        FEof = FView.empty();
-        NotifyReset();
-        NotifyCurrent();
-    }
+    if (Active() && FFiltered)
+        ApplyFilterChange();
 }
 
 void TDataSet::SetFiltered(bool on) {
@@ -814,14 +808,18 @@ void TDataSet::SetFiltered(bool on) {
     if (Active())
         CheckBrowseMode();
     FFiltered = on;
-    if (Active()) {
-        DataChanged();
-        RebuildKeeping(0, 0);
-        FBof = true;
-        FEof = FView.empty();
-        NotifyReset();
-        NotifyCurrent();
-    }
+    if (Active())
+        ApplyFilterChange();
+}
+
+// The visible rows changed with the filter: the view is rebuilt from the first row.
+void TDataSet::ApplyFilterChange() {
+    DataChanged();
+    RebuildKeeping(0, 0);
+    FBof = true;
+    FEof = FView.empty();
+    NotifyReset();
+    NotifyCurrent();
 }
 
 namespace {

@@ -248,6 +248,7 @@ private:
     void MoveTo(int position, bool bof, bool eof);
     void RebuildView();
     void RebuildKeeping(TBookmark id, int fallback);
+    void ApplyFilterChange();
     int CompareRows(TRow &a, TRow &b);
     void CheckRequired(TRow &row);
     void CheckUniqueIndexes(TRow &row);
