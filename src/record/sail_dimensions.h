@@ -121,3 +121,21 @@ struct TQuadRec {
     }
     bool Empty() const { return QLE == 0 && QHL == 0 && QFL == 0 && QCD == 0 && QLM == 0; }
 };
+
+// Loads the current row of a sail table into the dimension record of the
+// table's kind and hands that to `use` (spinnakers with or without their
+// defaults); false, and `use` not called, for an unknown kind.
+template <class TTable, class TUse>
+bool WithDimensions(const TTable &table, bool spinnakerDefaults, TUse &&use) {
+    switch (table.SailKind) {
+    case TSailKind::skMain:
+    case TSailKind::skMizzen: { TMainsailRec rec; rec.Load(table); use(rec); return true; }
+    case TSailKind::skJib: { TJibRec rec; rec.Load(table); use(rec); return true; }
+    case TSailKind::skSym: { TSymRec rec; rec.Load(table, spinnakerDefaults); use(rec); return true; }
+    case TSailKind::skAsym: { TAsymRec rec; rec.Load(table, spinnakerDefaults); use(rec); return true; }
+    case TSailKind::skQuad: { TQuadRec rec; rec.Load(table); use(rec); return true; }
+    case TSailKind::skMizss: { TMizssRec rec; rec.Load(table); use(rec); return true; }
+    case TSailKind::skUnknown: break;
+    }
+    return false;
+}

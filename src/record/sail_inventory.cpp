@@ -60,41 +60,9 @@ double TSailRecord::Value(const char *name) const {
 }
 
 double TSailRecord::AreaOrThrow() const {
-    switch (SailKind) {
-    case TSailKind::skMain:
-    case TSailKind::skMizzen: {
-        TMainsailRec rec;
-        rec.Load(*this);
-        return rec.Area();
-    }
-    case TSailKind::skJib: {
-        TJibRec rec;
-        rec.Load(*this);
-        return rec.Area();
-    }
-    case TSailKind::skSym: {
-        TSymRec rec;
-        rec.Load(*this, true);
-        return rec.Area();
-    }
-    case TSailKind::skAsym: {
-        TAsymRec rec;
-        rec.Load(*this, true);
-        return rec.Area();
-    }
-    case TSailKind::skQuad: {
-        TQuadRec rec;
-        rec.Load(*this);
-        return rec.Area();
-    }
-    case TSailKind::skMizss: {
-        TMizssRec rec;
-        rec.Load(*this);
-        return rec.Area();
-    }
-    case TSailKind::skUnknown: break;
-    }
-    return 0;
+    double area = 0;
+    WithDimensions(*this, true, [&](const auto &rec) { area = rec.Area(); });
+    return area;
 }
 
 sailcalc::TRigValues TSailRecord::RigValues() const {

@@ -40,41 +40,9 @@ QString SailId(const TSailRecord &table) {
 
 // All measurements of the kind are 0 in the current row (read without defaults).
 bool MissesMeasurements(const TSailRecord &table) {
-    switch (table.SailKind) {
-    case TSailKind::skMain:
-    case TSailKind::skMizzen: {
-        TMainsailRec rec;
-        rec.Load(table);
-        return rec.Empty();
-    }
-    case TSailKind::skJib: {
-        TJibRec rec;
-        rec.Load(table);
-        return rec.Empty();
-    }
-    case TSailKind::skSym: {
-        TSymRec rec;
-        rec.Load(table, false);
-        return rec.Empty();
-    }
-    case TSailKind::skAsym: {
-        TAsymRec rec;
-        rec.Load(table, false);
-        return rec.Empty();
-    }
-    case TSailKind::skQuad: {
-        TQuadRec rec;
-        rec.Load(table);
-        return rec.Empty();
-    }
-    case TSailKind::skMizss: {
-        TMizssRec rec;
-        rec.Load(table);
-        return rec.Empty();
-    }
-    case TSailKind::skUnknown: break;
-    }
-    return false;
+    bool empty = false;
+    WithDimensions(table, false, [&](const auto &rec) { empty = rec.Empty(); });
+    return empty;
 }
 
 // The foretriangle ids of the `mhft` table, row by row.
