@@ -202,11 +202,14 @@ void AppendSail(TZanDatRecord &r, TSailKind kind, const std::function<void(TSail
 }
 
 // A sail made from the single-sail fields of an old file.
-void MarkCopiedFromLegacy(TSailRecord &t) {
-    Set(t, "SailId", TFieldValue::Text(QStringLiteral("ZAN")));
-    Set(t, "Comment", TFieldValue::Text(QStringLiteral("* Copied from legacy *")));
-    Set(t, "Active", TFieldValue::Boolean(true));
-    Set(t, "MeasDate", TFieldValue());
+void AppendCopiedSail(TZanDatRecord &r, TSailKind kind, const std::function<void(TSailRecord &)> &fill) {
+    AppendSail(r, kind, [&](TSailRecord &t) {
+        Set(t, "SailId", TFieldValue::Text(QStringLiteral("ZAN")));
+        Set(t, "Comment", TFieldValue::Text(QStringLiteral("* Copied from legacy *")));
+        Set(t, "Active", TFieldValue::Boolean(true));
+        Set(t, "MeasDate", TFieldValue());
+        fill(t);
+    });
 }
 
 void SetInv(TInvRecord &t, const char *name, const TFieldValue &value) {
@@ -274,8 +277,7 @@ void ConvertOldPropellerInstallations(TZanDatRecord &r) {
 void CopySingleHeadsailAndSpinnakers(TZanDatRecord &r) {
     if (Num(r, "LPG") > 0 || Num(r, "JL") > 0) {
         const double lpg = Num(r, "LPG"), jr = Num(r, "JR");
-        AppendSail(r, TSailKind::skJib, [&](TSailRecord &t) {
-            MarkCopiedFromLegacy(t);
+        AppendCopiedSail(r, TSailKind::skJib, [&](TSailRecord &t) {
             Set(t, "LPG", Field(r, "LPG").Value());
             Set(t, "JIBLUFF", Field(r, "JL").Value());
             if (jr > 0) {
@@ -288,8 +290,7 @@ void CopySingleHeadsailAndSpinnakers(TZanDatRecord &r) {
         Clear(r, {"LPG", "JL", "JR"});
     }
     if (!AllNotPositive(r, {"SL", "SMW", "SF"})) {
-        AppendSail(r, TSailKind::skSym, [&](TSailRecord &t) {
-            MarkCopiedFromLegacy(t);
+        AppendCopiedSail(r, TSailKind::skSym, [&](TSailRecord &t) {
             Set(t, "SLU", Field(r, "SL").Value());
             Set(t, "SLE", Field(r, "SL").Value());
             Set(t, "SMG", Field(r, "SMW").Value());
@@ -298,8 +299,7 @@ void CopySingleHeadsailAndSpinnakers(TZanDatRecord &r) {
         Clear(r, {"SL", "SMW", "SF"});
     }
     if (!AllNotPositive(r, {"ASL", "AMG", "ASF"})) {
-        AppendSail(r, TSailKind::skAsym, [&](TSailRecord &t) {
-            MarkCopiedFromLegacy(t);
+        AppendCopiedSail(r, TSailKind::skAsym, [&](TSailRecord &t) {
             Set(t, "SLU", Field(r, "ASL").Value());
             Set(t, "SLE", Field(r, "ASL").Value());
             Set(t, "AMG", Field(r, "AMG").Value());
@@ -347,8 +347,7 @@ void FollowSpinnakerConfiguration(TZanDatRecord &r) {
 void CopySingleMainsails(TZanDatRecord &r) {
     if (!(Num(r, "HB") == 0 && AllNotPositive(r, {"MGT", "MGU", "MGM", "MGL"}))) {
         const double hb = Num(r, "HB");
-        AppendSail(r, TSailKind::skMain, [&](TSailRecord &t) {
-            MarkCopiedFromLegacy(t);
+        AppendCopiedSail(r, TSailKind::skMain, [&](TSailRecord &t) {
             Set(t, "HB", TFieldValue::Real(hb > 0 ? hb : 0));
             Set(t, "MGT", Field(r, "MGT").Value());
             Set(t, "MGU", Field(r, "MGU").Value());
@@ -360,8 +359,7 @@ void CopySingleMainsails(TZanDatRecord &r) {
     }
     if (!(Num(r, "HBY") == 0 && AllNotPositive(r, {"MGTY", "MGUY", "MGMY", "MGLY"}))) {
         const double hby = Num(r, "HBY");
-        AppendSail(r, TSailKind::skMizzen, [&](TSailRecord &t) {
-            MarkCopiedFromLegacy(t);
+        AppendCopiedSail(r, TSailKind::skMizzen, [&](TSailRecord &t) {
             Set(t, "HBY", TFieldValue::Real(hby > 0 ? hby : 0));
             Set(t, "MGTY", Field(r, "MGTY").Value());
             Set(t, "MGUY", Field(r, "MGUY").Value());
@@ -371,8 +369,7 @@ void CopySingleMainsails(TZanDatRecord &r) {
         Clear(r, {"HBY", "MGTY", "MGUY", "MGMY", "MGLY"});
     }
     if (!AllNotPositive(r, {"YSD", "YSMG", "YSF"})) {
-        AppendSail(r, TSailKind::skMizss, [&](TSailRecord &t) {
-            MarkCopiedFromLegacy(t);
+        AppendCopiedSail(r, TSailKind::skMizss, [&](TSailRecord &t) {
             Set(t, "YSD", Field(r, "YSD").Value());
             Set(t, "YSMG", Field(r, "YSMG").Value());
             Set(t, "YSF", Field(r, "YSF").Value());
