@@ -81,6 +81,10 @@ assert d[1]["severity"] == "serious"
 assert {"severity": "serious", "text": "SG out of range 1.00 - 1.05"} in d[1]["messages"]
 assert "error" in d[2] and "nothing.dxt" in d[2]["error"]
 PY
+for loa in -1 nan inf; do
+  set +e; "$rav" validate --loa "$loa" "$examples/Aurora.dxt" > /dev/null 2> "$work/loa.txt"; c=$?; set -e
+  [ "$c" -eq 2 ] && grep -q "^rav: --loa: " "$work/loa.txt" || { echo "validate --loa $loa: exit $c" >&2; exit 1; }
+done
 quiet=$("$rav" validate --min-severity fatal "$work/bad_sg.dxt" || true)
 grep -q "No errors detected" <<<"$quiet"
 

@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cmath>
 #include <cstdio>
 #include <unistd.h>
 
@@ -75,6 +76,8 @@ TCommand RegisterValidateCommand(CLI::App &app) {
                 TZANValidationErrorSeverity minimum;
                 if (!validation::SeverityFromName(QString::fromStdString(o->minSeverity), minimum))
                     throw ERavError(QStringLiteral("Unknown severity \"%1\"").arg(QString::fromStdString(o->minSeverity)));
+                if (!std::isfinite(o->loa) || o->loa < 0)
+                    throw ERavError(QStringLiteral("--loa: %1 is not a length in metres").arg(o->loa));
                 // one record serves every file: a load starts by emptying it
                 TZanDatRecord record;
                 int code = kExitOk;

@@ -336,6 +336,9 @@ void TZanDatRecord::SaveDat(const QString &fileName, bool preserveFileDate, bool
     SaveToXML();
     const QFileInfo target(fileName);
     const bool existed = target.exists();
+    // only a file is replaced (a folder would otherwise go to the backup name)
+    if (existed && !target.isFile())
+        throw EFileError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, target.isDir() ? QStringLiteral("it is a folder") : QStringLiteral("it is not a file")));
     const QDateTime remembered = existed ? target.lastModified() : QDateTime::currentDateTime();
     // the new file keeps the permissions of the one it replaces
     const QFileDevice::Permissions permissions =

@@ -200,12 +200,20 @@ TEST_F(RecordTest, BackupsTakeTheFirstFreeNumber) {
 TEST_F(RecordTest, AFailedSaveReportsAndLeavesNoTemporaryFile) {
     TZanDatRecord r;
     r.Field_P->SetAsFloat(10);
-    // the target name is taken by a folder: the new text cannot replace it
+    // the target name is taken by a folder: the new text cannot replace it,
+    // and with a backup asked for the folder is not moved to the backup name
     ASSERT_TRUE(QDir(dir.path()).mkpath("taken.dxt/inside"));
-    const QString message = ErrorOf([&] { r.SaveDat(Path("taken.dxt"), false, false); });
-    EXPECT_TRUE(message.startsWith(QStringLiteral("Cannot write \"%1\"").arg(Path("taken.dxt")))) << message.toStdString();
+    ASSERT_TRUE(QDir(dir.path()).mkpath("empty.dxt"));
+    for (const char *name : {"taken.dxt", "empty.dxt"}) {
+        for (const bool backup : {false, true}) {
+            const QString message = ErrorOf([&] { r.SaveDat(Path(name), false, backup); });
+            EXPECT_EQ(message, QStringLiteral("Cannot write \"%1\": it is a folder").arg(Path(name)));
+        }
+    }
     EXPECT_TRUE(QDir(Path("taken.dxt/inside")).exists());
+    EXPECT_TRUE(QDir(Path("empty.dxt")).exists());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList({"empty.dxt", "taken.dxt"}));
 }
 
 TEST_F(RecordTest, DerivedPropertiesFollowTheFields) {
