@@ -425,9 +425,11 @@ int TFieldDefinitions::IndexOf(QLatin1String fieldName) const { return FIndex.In
 int TFieldDefinitions::IndexOfUtf8(const char *fieldName) const {
     if (!fieldName)
         return -1;
-    if (auto it = FUtf8Index.find(fieldName); it != FUtf8Index.end())
-        return it->second;
-    return IndexOf(QString::fromUtf8(fieldName));
+    // plain ASCII reads the same as Latin-1: looked up without building a string
+    const char *p = fieldName;
+    while (*p && static_cast<unsigned char>(*p) < 0x80)
+        ++p;
+    return *p ? IndexOf(QString::fromUtf8(fieldName)) : FIndex.IndexOf(QLatin1String(fieldName, p - fieldName));
 }
 
 const TFieldDef *TFieldDefinitions::Find(const QString &fieldName) const {
@@ -450,7 +452,6 @@ std::shared_ptr<const TFieldDefinitions> TFieldDefinitions::Parse(const xml::Doc
         def->Index = static_cast<int>(D.FFields.size());
         if (!D.FIndex.Add(def->FieldName, def->Index))
             throw EFieldError(QStringLiteral("Field \"%1\" is defined twice").arg(def->FieldName));
-        D.FUtf8Index.emplace(def->FieldName.toStdString(), def->Index);
         D.FHints.insert(def->FieldName, def->Hint);
         D.FRules.insert(def->FieldName, def->Rule);
         D.FFields.push_back(std::move(def));

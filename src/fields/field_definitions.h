@@ -183,7 +183,6 @@ private:
     std::vector<std::unique_ptr<TFieldDef>> FTableFields;   // owners of sail/inventory field defs
     std::vector<const TFieldDef *> FSharedSailFields;
     TFieldIndex FIndex;                                    // record fields by name
-    std::unordered_map<std::string, int> FUtf8Index;       // name as defined (UTF-8) -> index
     std::vector<TSailTableDef> FSails;
     std::vector<TInvTableDef> FInventory;
     std::vector<TOptionGroupDef> FModerns;
