@@ -3,7 +3,7 @@
 
 #include "fields/custom_zan_record.h"
 #include "fields/field_definitions.h"
-#include "reports/resource_catalogue.h"
+#include "resources/resource_catalogue.h"
 
 #include <QFile>
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 
 #include "core/errors.h"
 #include "core/text_format.h"
-#include "reports/resource_catalogue.h"
+#include "resources/resource_catalogue.h"
 
 #include <QDate>
 #include <mutex>

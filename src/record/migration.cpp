@@ -1,6 +1,6 @@
 #include "record/migration.h"
 
-#include "reports/resource_catalogue.h"
+#include "resources/resource_catalogue.h"
 #include "xml/xsl_stylesheet.h"
 
 #include <libxml/tree.h>

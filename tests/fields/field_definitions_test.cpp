@@ -6,7 +6,7 @@
 #include "fields/custom_zan_record.h"
 #include "fields/field_definitions.h"
 #include "fields/zan_dat_field.h"
-#include "reports/resource_catalogue.h"
+#include "resources/resource_catalogue.h"
 
 #include <QDate>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "record/dat_record.h"
 #include "record/migration.h"
 #include "record/performance_features.h"
-#include "reports/resource_catalogue.h"
+#include "resources/resource_catalogue.h"
 
 #include <QFile>
 #include <QTemporaryDir>

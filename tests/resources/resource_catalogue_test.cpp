@@ -1,7 +1,7 @@
 // The catalogue of embedded documents: names, override files next to the
 // executable, the definitions version and raw Base64 access.
 
-#include "reports/resource_catalogue.h"
+#include "resources/resource_catalogue.h"
 
 #include "core/program.h"
 

@@ -1,4 +1,4 @@
-#include "reports/resource_catalogue.h"
+#include "resources/resource_catalogue.h"
 
 #include "core/program.h"
 #include "core/text_format.h"
