@@ -1,0 +1,2 @@
+#pragma once
+#include "record/dat_record.h"

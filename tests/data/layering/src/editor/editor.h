@@ -1,0 +1,3 @@
+#pragma once
+#include "sails/ui/sail_window.h"
+#include "record/dat_record.h"

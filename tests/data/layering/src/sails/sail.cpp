@@ -1,0 +1,3 @@
+#include "sail.h"
+#include "core/numeric.h"
+#include "sails/ui/sail_window.h"

@@ -1,0 +1,2 @@
+#include "core/numeric.h"
+#include "editor/editor.h"
