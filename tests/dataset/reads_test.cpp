@@ -102,8 +102,9 @@ TEST_P(DataSetReads, AWalkSeesWhatAGridShowsAndDisturbsNothing) {
         ds->Post();
         EXPECT_EQ(ColumnTexts(*ds, "Weight"), (QStringList{"10", "25", "30"}));
     }
-    if (c.Pending == TPending::InsertBeforeB)
+    if (c.Pending == TPending::InsertBeforeB) {
         EXPECT_EQ(ErrorOf([&] { ds->Post(); }), "Field 'Id' must have a value");
+    }
     ds->RemoveObserver(&recorder);
 }
 
