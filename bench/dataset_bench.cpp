@@ -19,7 +19,7 @@ std::unique_ptr<TDataSet> Define() {
     ds->AddColumn(QStringLiteral("Description"), TColumnType::WideString, 200);
     ds->AddAggregate(QStringLiteral("TotalM"), QStringLiteral("sum(R3*Deductible)+0"));
     ds->AddAggregate(QStringLiteral("tLCGm"), QStringLiteral("sum(R3*Deductible*R4)/(sum(R3*Deductible)+0)"));
-    ds->OnCalcFields = [](TDataSet &d) {
+    ds->OnCalcFields = [](const TDataSet &d) {
         d.Fields(2).SetAsInteger(d.Fields(1).AsInteger() == 8 ? 1 : 0);
     };
     ds->CreateDataSet();

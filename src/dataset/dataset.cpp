@@ -32,35 +32,33 @@ const char kNotEditing[] = "Dataset not in edit or insert mode";
 
 // Makes a row readable through the columns for a while.
 struct TDataSet::TReadScope {
-    TReadScope(TDataSet &ds, TRow *row) : FDs(ds), FSaved(ds.FReadRow) { ds.FReadRow = row; }
+    TReadScope(const TDataSet &ds, const TRow *row) : FDs(ds), FSaved(ds.FReadRow) { ds.FReadRow = row; }
     ~TReadScope() { FDs.FReadRow = FSaved; }
     TReadScope(const TReadScope &) = delete;
     TReadScope &operator=(const TReadScope &) = delete;
-    TDataSet &FDs;
-    TRow *FSaved;
+    const TDataSet &FDs;
+    const TRow *FSaved;
 };
 
-// The calculation state around OnCalcFields.
+// The calculation of one row: the handler reads and writes that row, and the
+// dataset shows the state CalcFields meanwhile.
 struct TDataSet::TCalcScope {
-    TCalcScope(TDataSet &ds, TRow &row)
-        : FDs(ds), FState(ds.FState), FOuterState(ds.FOuterState), FCalcRow(ds.FCalcRow), FReadRow(ds.FReadRow) {
-        if (ds.FState != TDataSetState::CalcFields)
-            ds.FOuterState = ds.FState;
-        ds.FState = TDataSetState::CalcFields;
+    TCalcScope(const TDataSet &ds, const TRow &row, bool store)
+        : FDs(ds), FCalcRow(ds.FCalcRow), FReadRow(ds.FReadRow), FStores(ds.FCalcStores) {
         ds.FCalcRow = &row;
         ds.FReadRow = &row;
+        ds.FCalcStores = store;
     }
     ~TCalcScope() {
-        FDs.FState = FState;
-        FDs.FOuterState = FOuterState;
         FDs.FCalcRow = FCalcRow;
         FDs.FReadRow = FReadRow;
+        FDs.FCalcStores = FStores;
     }
     TCalcScope(const TCalcScope &) = delete;
     TCalcScope &operator=(const TCalcScope &) = delete;
-    TDataSet &FDs;
-    TDataSetState FState, FOuterState;
-    TRow *FCalcRow, *FReadRow;
+    const TDataSet &FDs;
+    const TRow *FCalcRow, *FReadRow;
+    bool FStores;
 };
 
 TDataSet::TDataSet(const QString &name) : FName(name) {}
@@ -74,8 +72,15 @@ void TDataSet::CheckActive() const {
         throw EDataSetError(QStringLiteral("Cannot perform this operation on a closed dataset"));
 }
 
+void TDataSet::CheckNotReading() const {
+    if (FReadRow)
+        throw EDataSetError(
+            QStringLiteral("Dataset %1 cannot move or change while a row is being read").arg(FName));
+}
+
 void TDataSet::CheckCanModify() const {
     CheckActive();
+    CheckNotReading();
     if (FReadOnly)
         throw EDataSetError(QStringLiteral("Cannot modify a read-only dataset"));
 }
@@ -198,6 +203,7 @@ void TDataSet::Open() {
 void TDataSet::Close() {
     if (!Active())
         return;
+    CheckNotReading();
     FRows.clear();
     FView.clear();
     FBackup = TRow();
@@ -214,18 +220,18 @@ void TDataSet::Close() {
 
 // ------------------------------------------------------------------ rows
 
-TDataSet::TRow &TDataSet::ViewRow(int row) const {
+const TDataSet::TRow &TDataSet::ViewRow(int row) const {
     if (row < 0 || row >= ViewCount())
         throw EDataSetError(QStringLiteral("Row %1 is out of range (%2 rows)").arg(row).arg(ViewCount()));
-    return const_cast<TRow &>(FRows[static_cast<size_t>(FView[static_cast<size_t>(row)])]);
+    return FRows[static_cast<size_t>(FView[static_cast<size_t>(row)])];
 }
 
-TDataSet::TRow *TDataSet::ReadRow() {
+const TDataSet::TRow *TDataSet::ReadRow() const {
     if (FReadRow)
         return FReadRow;
     if (FCur < 0)
         return nullptr;
-    return &CurrentRow();
+    return &FRows[static_cast<size_t>(FView[static_cast<size_t>(FCur)])];
 }
 
 int TDataSet::PositionOf(TBookmark id) const {
@@ -260,24 +266,20 @@ int TDataSet::RecordCount() const {
     return ViewCount() - (EditState() == TDataSetState::Insert ? 1 : 0);
 }
 
-TDataSetState TDataSet::EditState() const {
-    return FState == TDataSetState::CalcFields ? FOuterState : FState;
-}
-
 // ------------------------------------------------------------------ values
 
-const TFieldValue &TDataSet::CellOf(TRow &row, const TDataColumn &column) {
+const TFieldValue &TDataSet::CellOf(const TRow &row, const TDataColumn &column) const {
     if (column.FieldKind() == TColumnKind::Calculated && row.CalcGeneration != FGeneration)
-        RunCalc(row);
+        RunCalc(row, false);
     return row.Cells[static_cast<size_t>(column.FSlot)];
 }
 
-TFieldValue TDataSet::ReadValue(const TDataColumn &column) {
-    TRow *row = ReadRow();
+TFieldValue TDataSet::ReadValue(const TDataColumn &column) const {
+    const TRow *row = ReadRow();
     return row ? CellOf(*row, column) : TFieldValue();
 }
 
-void TDataSet::RunCalc(TRow &row) {
+void TDataSet::RunCalc(const TRow &row, bool store) const {
     row.CalcGeneration = FGeneration;
     if (!FHasCalc)
         return;
@@ -286,29 +288,29 @@ void TDataSet::RunCalc(TRow &row) {
             row.Cells[static_cast<size_t>(c->FSlot)] = TFieldValue();
     if (!OnCalcFields)
         return;
-    TCalcScope scope(*this, row);
+    TCalcScope scope(*this, row, store);
     OnCalcFields(*this);
 }
 
 void TDataSet::WriteValue(TDataColumn &column, const TFieldValue &value) {
     CheckActive();
     const TColumnKind kind = column.FieldKind();
-    if (FState == TDataSetState::CalcFields) {
+    if (FCalcRow) {
         if (kind != TColumnKind::Calculated && kind != TColumnKind::InternalCalc)
             throw EDataSetError(QStringLiteral("Field '%1' cannot be modified").arg(column.DisplayLabel()));
         TFieldValue v = column.Convert(value);
         if (kind == TColumnKind::InternalCalc) {
             // stored values change with the row being edited; a row that is only
             // read keeps what was stored (the calculation of its post, or a value
-            // assigned on purpose)
-            const TDataSetState state = EditState();
-            const bool editing = state == TDataSetState::Edit || state == TDataSetState::Insert;
-            if (!editing || FCur < 0 || FCalcRow != &CurrentRow())
+            // assigned on purpose), and so does the row in edit while it is read
+            const bool editing = FState == TDataSetState::Edit || FState == TDataSetState::Insert;
+            if (!FCalcStores || !editing || FCur < 0 || FCalcRow != &CurrentRow())
                 return;
         }
         FCalcRow->Cells[static_cast<size_t>(column.FSlot)] = std::move(v);
         return;
     }
+    CheckNotReading();
     if (kind == TColumnKind::Calculated || kind == TColumnKind::Aggregate || column.ReadOnly())
         throw EDataSetError(QStringLiteral("Field '%1' cannot be modified").arg(column.DisplayLabel()));
     if (FState != TDataSetState::Edit && FState != TDataSetState::Insert)
@@ -323,7 +325,7 @@ void TDataSet::WriteValue(TDataColumn &column, const TFieldValue &value) {
         row.CalcGeneration = 0;
         FCalcPending = true;
         if (FAutoCalcFields) {
-            RunCalc(row);
+            RunCalc(row, true);
             FCalcPending = false;
         }
     }
@@ -369,10 +371,10 @@ double TDataSet::EvaluateAggregate(const TAggregateColumn &aggregate) {
     }
     // posted values only: the row in edit counts as it was, a new row not at all
     const TDataSetState state = EditState();
-    std::vector<TRow *> rows;
+    std::vector<const TRow *> rows;
     rows.reserve(FView.size());
     for (size_t i = 0; i < FView.size(); ++i) {
-        TRow *r = &FRows[static_cast<size_t>(FView[i])];
+        const TRow *r = &FRows[static_cast<size_t>(FView[i])];
         if (static_cast<int>(i) == FCur && state == TDataSetState::Insert)
             continue;
         if (static_cast<int>(i) == FCur && state == TDataSetState::Edit)
@@ -462,6 +464,7 @@ bool TDataSet::Modified() const {
 
 void TDataSet::CheckBrowseMode() {
     CheckActive();
+    CheckNotReading();
     if (FState == TDataSetState::Edit || FState == TDataSetState::Insert) {
         if (FModified)
             Post();
@@ -532,15 +535,15 @@ void TDataSet::Edit() {
         AfterEdit(*this);
 }
 
-void TDataSet::CheckRequired(TRow &row) {
+void TDataSet::CheckRequired(const TRow &row) const {
     for (TDataColumn *c : FFields)
         if (c->Required() && c->FieldKind() == TColumnKind::Data && row.Cells[static_cast<size_t>(c->FSlot)].isNull())
             throw EDataSetError(QStringLiteral("Field '%1' must have a value").arg(c->DisplayLabel()));
 }
 
-void TDataSet::CheckUniqueIndexes(TRow &row) {
+void TDataSet::CheckUniqueIndexes(const TRow &row) const {
     for (const TUniqueIndex &index : FUniqueIndexes) {
-        for (TRow &other : FRows) {
+        for (const TRow &other : FRows) {
             if (&other == &row || other.Status == TUpdateStatus::Deleted)
                 continue;
             bool same = true;
@@ -564,9 +567,10 @@ void TDataSet::Post() {
     CheckActive();
     if (FState != TDataSetState::Edit && FState != TDataSetState::Insert)
         return;
+    CheckNotReading();
     TRow &row = CurrentRow();
     if (FCalcPending) // data changed since the row was last calculated
-        RunCalc(row);
+        RunCalc(row, true);
     FCalcPending = false;
     if (BeforePost)
         BeforePost(*this);
@@ -606,6 +610,7 @@ void TDataSet::Cancel() {
     CheckActive();
     if (FState != TDataSetState::Edit && FState != TDataSetState::Insert)
         return;
+    CheckNotReading();
     if (BeforeCancel)
         BeforeCancel(*this);
     if (FState == TDataSetState::Insert) {
@@ -735,6 +740,7 @@ void TDataSet::MergeChangeLog() {
 
 void TDataSet::CancelUpdates() {
     CheckActive();
+    CheckNotReading();
     if (FState == TDataSetState::Edit || FState == TDataSetState::Insert)
         Cancel();
     const TBookmark current = CurrentId();
@@ -760,7 +766,7 @@ void TDataSet::CancelUpdates() {
 
 // ------------------------------------------------------------------ view
 
-int TDataSet::CompareRows(TRow &a, TRow &b) {
+int TDataSet::CompareRows(const TRow &a, const TRow &b) const {
     for (TDataColumn *c : FIndexColumns)
         if (const int r = CompareValues(CellOf(a, *c), CellOf(b, *c), false))
             return r;
@@ -770,7 +776,7 @@ int TDataSet::CompareRows(TRow &a, TRow &b) {
 void TDataSet::RebuildView() {
     FView.clear();
     for (size_t i = 0; i < FRows.size(); ++i) {
-        TRow &r = FRows[i];
+        const TRow &r = FRows[i];
         if (r.Status == TUpdateStatus::Deleted)
             continue;
         if (FFiltered && FFilter) {
@@ -912,7 +918,7 @@ bool TDataSet::Locate(const QString &columnNames, const QList<TFieldValue> &valu
         wanted.push_back(columns[i]->Convert(values[static_cast<qsizetype>(i)]));
     CheckBrowseMode();
     for (int position = 0; position < ViewCount(); ++position) {
-        TRow &row = ViewRow(position);
+        const TRow &row = ViewRow(position);
         bool match = true;
         for (size_t i = 0; i < columns.size() && match; ++i)
             match = CompareValues(CellOf(row, *columns[i]), wanted[i], caseInsensitive) == 0;
@@ -966,16 +972,30 @@ void TDataSet::ForEachRow(const std::function<void()> &callback) {
 // ------------------------------------------------------------------ grid access
 
 TFieldValue TDataSet::CellValue(int row, int column) const {
-    auto *self = const_cast<TDataSet *>(this); // reading may calculate the row
-    TReadScope scope(*self, &ViewRow(row));
+    TReadScope scope(*this, &ViewRow(row));
     return Fields(column).Value();
 }
 
 QString TDataSet::CellText(int row, int column, bool displayText) const {
-    auto *self = const_cast<TDataSet *>(this);
-    TReadScope scope(*self, &ViewRow(row));
+    TReadScope scope(*this, &ViewRow(row));
     const TDataColumn &c = Fields(column);
     return displayText ? c.DisplayText() : c.Text();
+}
+
+void TDataSet::ReadRows(const std::function<void(int row)> &read) const {
+    // the view cannot change meanwhile: the dataset refuses to while a row is read
+    for (int row = 0; row < ViewCount(); ++row) {
+        TReadScope scope(*this, &ViewRow(row));
+        read(row);
+    }
+}
+
+int TDataSet::ReadingRow() const {
+    const TRow *row = ReadRow();
+    for (size_t i = 0; row && i < FView.size(); ++i)
+        if (&FRows[static_cast<size_t>(FView[i])] == row)
+            return static_cast<int>(i);
+    return -1;
 }
 
 TBookmark TDataSet::RowBookmark(int row) const { return ViewRow(row).Id; }
@@ -1047,6 +1067,14 @@ void TDataSet::NotifyState() {
     const TDataSetState state = FState;
     Notify([state](TDataSetObserver *o) { o->StateChanged(state); }, false);
 }
+
+// ------------------------------------------------------------------ TRowRead
+
+TRowRead::TRowRead(const TDataSet &dataSet, int row) : FDataSet(dataSet), FSaved(dataSet.FReadRow) {
+    dataSet.FReadRow = &dataSet.ViewRow(row);
+}
+
+TRowRead::~TRowRead() { FDataSet.FReadRow = FSaved; }
 
 // ------------------------------------------------------------------ TRowKeeper
 

@@ -11,6 +11,25 @@
 //
 // Columns are added while the dataset is closed; CreateDataSet()/Open() then
 // starts it empty. Values are TFieldValue cells, one vector per row.
+//
+// Reading never moves. The cursor (the current row, with edit/insert/post) is
+// for changing rows; everything that only looks at rows reads them in place:
+// CellValue/CellText for a grid, ReadRows for a walk, TRowRead for one row
+// read through the columns (and through whatever is built on them: table
+// fields, dimension records). Such a read sees what a grid shows:
+//   - every row of the view, in view order (ViewCount rows);
+//   - the row in edit with its pending, unposted values;
+//   - a row being inserted with what it holds so far (its initial values and
+//     the user's entries), although RecordCount does not count it yet;
+//   - calculated columns computed for the row being read, from that row;
+//     internal calculated columns as stored (only the calculation of an edit
+//     of the row itself stores them).
+// Aggregates are the exception: they sum posted values only (the row in edit
+// as it was before the edit, a new row not at all), like a grid's footer.
+// A read leaves the cursor, Bof/Eof, the state, the pending values and
+// Modified() as they were and sends no notification. While a row is being read
+// (inside ReadRows, a TRowRead or the calculation handler) the dataset refuses
+// to move or to change: "Dataset %s cannot move or change while a row is being read".
 
 #include "core/name_map.h"
 #include "dataset/aggregate.h"
@@ -50,6 +69,9 @@ public:
 class TDataSet {
 public:
     using TNotifyEvent = std::function<void(TDataSet &dataSet)>;
+    // The calculation handler reads the row through the columns and writes the
+    // calculated and internal columns; it cannot move or change the dataset.
+    using TCalcEvent = std::function<void(const TDataSet &dataSet)>;
     // Called with the candidate row readable through the columns.
     using TFilterPredicate = std::function<bool(const TDataSet &dataSet)>;
 
@@ -86,7 +108,8 @@ public:
     // Discards the rows and the change log; columns stay.
     void Close();
     bool Active() const { return FState != TDataSetState::Inactive; }
-    TDataSetState State() const { return FState; }
+    // CalcFields while the calculation handler runs.
+    TDataSetState State() const { return FCalcRow ? TDataSetState::CalcFields : FState; }
 
     // Navigation (each posts a pending edit first, see CheckBrowseMode) ------------------
     void First();
@@ -123,7 +146,10 @@ public:
     void CheckBrowseMode();
     // The current row has unposted changes.
     bool Modified() const;
-    bool IsEditing() const { return FState == TDataSetState::Edit || FState == TDataSetState::Insert; }
+    bool IsEditing() const {
+        const TDataSetState state = State();
+        return state == TDataSetState::Edit || state == TDataSetState::Insert;
+    }
     // Logged changes or a row being edited.
     bool HasPendingChanges() const { return ChangeCount() > 0 || IsEditing(); }
     // Cancels a pending edit and undoes every logged change.
@@ -192,15 +218,25 @@ public:
     // row restored afterwards). Rows the callback deletes or filters out are skipped.
     void ForEachRow(const std::function<void()> &callback);
 
-    // Reading any row of the view without moving (for grids) -------------------------
+    // Reading rows without moving (see the top of this header) ---------------------------
+    // Row numbers are 0-based positions in the view (0 .. ViewCount() - 1); a
+    // number out of range raises "Row %d is out of range (%d rows)".
     TFieldValue CellValue(int row, int column) const;
     QString CellText(int row, int column, bool displayText = true) const;
     TBookmark RowBookmark(int row) const;
     TUpdateStatus RowUpdateStatus(int row) const;
+    // Makes each row of the view in turn the row the columns read, and calls
+    // `read` with its number. A closed dataset has no rows to read.
+    void ReadRows(const std::function<void(int row)> &read) const;
+    // The row the columns read: the row being read or calculated, else the
+    // current row (-1 when none, or when the row read is not in the view).
+    int ReadingRow() const;
+    // A row is being read (ReadRows, TRowRead, the calculation handler).
+    bool Reading() const { return FReadRow != nullptr; }
 
     // Handlers --------------------------------------------------------------------------
     TNotifyEvent OnNewRecord;  // initial values of a new row (before the user edits)
-    TNotifyEvent OnCalcFields; // writes the calculated and internal columns of the row
+    TCalcEvent OnCalcFields; // writes the calculated and internal columns of the row
     TNotifyEvent BeforeInsert, AfterInsert, BeforeEdit, AfterEdit;
     TNotifyEvent BeforePost, AfterPost, BeforeCancel, AfterCancel;
     TNotifyEvent BeforeDelete, AfterDelete, AfterScroll;
@@ -208,13 +244,16 @@ public:
 private:
     friend class TDataColumn;
     friend class TAggregateColumn;
+    friend class TRowRead;
 
     struct TRow {
-        std::vector<TFieldValue> Cells;
+        // Stored values, and the calculated ones of the row's last calculation
+        // (which a read may bring up to date: hence mutable).
+        mutable std::vector<TFieldValue> Cells;
         std::vector<TFieldValue> Original; // values before the first logged change
         TBookmark Id = 0;
         TUpdateStatus Status = TUpdateStatus::Unmodified;
-        std::uint64_t CalcGeneration = 0; // calculated values hold while it equals FGeneration
+        mutable std::uint64_t CalcGeneration = 0; // calculated values hold while it equals FGeneration
     };
     struct TReadScope;
     struct TCalcScope;
@@ -224,23 +263,26 @@ private:
     };
 
     void CheckActive() const;
+    void CheckNotReading() const;
     void CheckCanModify() const;
     void CheckNotEmpty() const;
     TDataColumn &Own(std::unique_ptr<TDataColumn> column);
     std::vector<TDataColumn *> ColumnList(const QString &names) const;
 
     TRow &CurrentRow() { return FRows[static_cast<size_t>(FView[static_cast<size_t>(FCur)])]; }
-    TRow *ReadRow();
-    TRow &ViewRow(int row) const;
+    const TRow *ReadRow() const;
+    const TRow &ViewRow(int row) const;
     int PositionOf(TBookmark id) const;
     TBookmark CurrentId() const;
     TRow NewRow();
     void EraseStored(int index);
 
-    TFieldValue ReadValue(const TDataColumn &column);
-    const TFieldValue &CellOf(TRow &row, const TDataColumn &column);
+    TFieldValue ReadValue(const TDataColumn &column) const;
+    const TFieldValue &CellOf(const TRow &row, const TDataColumn &column) const;
     void WriteValue(TDataColumn &column, const TFieldValue &value);
-    void RunCalc(TRow &row);
+    // `store`: the calculation of an edit of the current row, which also stores
+    // the internal calculated columns; a read only refreshes the calculated ones.
+    void RunCalc(const TRow &row, bool store) const;
     double EvaluateAggregate(const TAggregateColumn &aggregate);
     bool SameStoredValues(const std::vector<TFieldValue> &a, const std::vector<TFieldValue> &b) const;
 
@@ -249,12 +291,12 @@ private:
     void RebuildView();
     void RebuildKeeping(TBookmark id, int fallback);
     void ApplyFilterChange();
-    int CompareRows(TRow &a, TRow &b);
-    void CheckRequired(TRow &row);
-    void CheckUniqueIndexes(TRow &row);
+    int CompareRows(const TRow &a, const TRow &b) const;
+    void CheckRequired(const TRow &row) const;
+    void CheckUniqueIndexes(const TRow &row) const;
     void SetState(TDataSetState state);
-    // The state, or the one around a running calculation.
-    TDataSetState EditState() const;
+    // The state, also while the calculation handler runs.
+    TDataSetState EditState() const { return FState; }
     void DataChanged() { ++FGeneration; }
     void MoveField(TDataColumn &column, int index);
 
@@ -279,8 +321,11 @@ private:
     int FCur = -1;
     TBookmark FNextId = 0;
     TBookmark FReturnTo = 0;  // current row before Append/Insert, for Cancel
-    TRow *FReadRow = nullptr; // the row being read (filter, grid, calculation)
-    TRow *FCalcRow = nullptr; // the row the calculation handler writes
+    // Reading state: which row the columns read and which one the calculation
+    // handler writes; a const read sets them for its duration.
+    mutable const TRow *FReadRow = nullptr; // the row being read (filter, grid, walk, calculation)
+    mutable const TRow *FCalcRow = nullptr; // the row the calculation handler writes
+    mutable bool FCalcStores = false;       // that calculation stores internal columns
     std::uint64_t FGeneration = 1; // posted data: aggregate and calculation caches hold while it stays
     std::uint64_t FLayout = 1;     // column layout, for resolved aggregate names
 
@@ -292,7 +337,6 @@ private:
     TDataSetState FNotifiedState = TDataSetState::Inactive;
 
     TDataSetState FState = TDataSetState::Inactive;
-    TDataSetState FOuterState = TDataSetState::Inactive; // the state around a calculation
     bool FBof = true, FEof = true;
     bool FModified = false;
     bool FCalcPending = false; // the row in edit needs its calculation before the post
@@ -301,6 +345,25 @@ private:
     bool FAutoCalcFields = true;
     bool FFiltered = false;
     bool FHasCalc = false;
+};
+
+// Makes one row of the view the row the columns of the dataset read, until it
+// goes out of scope (see "Reading never moves" above). Scopes nest: the
+// innermost wins, and the previous row is read again afterwards.
+//
+//     TRowRead read(table.DataSet, row);
+//     TJibRec jib; jib.Load(table);   // reads `row`, the cursor stays where it is
+class TRowRead {
+public:
+    // Raises "Row %d is out of range (%d rows)".
+    TRowRead(const TDataSet &dataSet, int row);
+    ~TRowRead();
+    TRowRead(const TRowRead &) = delete;
+    TRowRead &operator=(const TRowRead &) = delete;
+
+private:
+    const TDataSet &FDataSet;
+    const TDataSet::TRow *FSaved;
 };
 
 // Restores the current row (by bookmark) when it goes out of scope, and keeps

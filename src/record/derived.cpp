@@ -289,7 +289,9 @@ QString SailNoIRC(const QString &sailNo) {
 
 namespace {
 
-// Walks the active rows of a table (current row restored) and keeps the largest.
+// Reads the active rows of a table in place and keeps the largest; `load`
+// fills a dimension record from a row, `filter` sees the row through the
+// table's fields.
 template <class TRec, class TLoad, class TFilter>
 double Largest(const TSailRecord *table, TRec *out, TLoad load, TFilter filter, bool strictlyPositive = false) {
     if (out)
@@ -298,12 +300,11 @@ double Largest(const TSailRecord *table, TRec *out, TLoad load, TFilter filter, 
         return 0;
     double best = 0;
     bool found = false;
-    auto &ds = const_cast<TDataSet &>(table->DataSet);
-    ds.ForEachRow([&]() {
-        if (!table->Active() || !filter())
+    table->ReadRows([&](int row) {
+        if (!table->Active() || !filter(row))
             return;
         TRec rec;
-        load(rec);
+        load(rec, row);
         const double area = rec.Area();
         if (strictlyPositive ? area > best : (!found || area > best)) {
             best = area;
@@ -316,7 +317,7 @@ double Largest(const TSailRecord *table, TRec *out, TLoad load, TFilter filter, 
 }
 
 auto NoFilter() {
-    return [] { return true; };
+    return [](int) { return true; };
 }
 
 } // namespace
@@ -325,18 +326,18 @@ double TZanDatRecord::Biggest_Main(TMainsailRec *out) const {
     if (HasLegacyMainsail())
         throw ERavError(QStringLiteral("Legacy mainsail detected!!"));
     const TSailRecord *t = FSails->Sail(TSailKind::skMain);
-    return Largest(t, out, [t](TMainsailRec &r) { r.Load(*t); }, NoFilter());
+    return Largest(t, out, [t](TMainsailRec &r, int row) { r.Load(*t, row); }, NoFilter());
 }
 
 double TZanDatRecord::Biggest_Mizzen(TMainsailRec *out) const {
     const TSailRecord *t = FSails->Sail(TSailKind::skMizzen);
-    return Largest(t, out, [t](TMainsailRec &r) { r.Load(*t); }, NoFilter());
+    return Largest(t, out, [t](TMainsailRec &r, int row) { r.Load(*t, row); }, NoFilter());
 }
 
 double TZanDatRecord::Biggest_Headsail(TJibRec *out, THeadsailFlying flying) const {
     const TSailRecord *t = FSails->Sail(TSailKind::skJib);
     const TSailField *fly = t ? t->FindSailField(QStringLiteral("Flying")) : nullptr;
-    return Largest(t, out, [t](TJibRec &r) { r.Load(*t); }, [fly, flying] {
+    return Largest(t, out, [t](TJibRec &r, int row) { r.Load(*t, row); }, [fly, flying](int) {
         if (flying == kAnyHeadsail)
             return true;
         const int kind = fly ? static_cast<int>(fly->AsInteger()) : 0;
@@ -346,14 +347,14 @@ double TZanDatRecord::Biggest_Headsail(TJibRec *out, THeadsailFlying flying) con
 
 double TZanDatRecord::Biggest_Sym(TSymRec *out) const {
     const TSailRecord *t = FSails->Sail(TSailKind::skSym);
-    return Largest(t, out, [t](TSymRec &r) { r.Load(*t, true); }, NoFilter());
+    return Largest(t, out, [t](TSymRec &r, int row) { r.Load(*t, row, true); }, NoFilter());
 }
 
 double TZanDatRecord::Biggest_Asym(TAsymRec *out, TAsymKinds kinds) const {
     const TSailRecord *t = FSails->Sail(TSailKind::skAsym);
-    return Largest(t, out, [t](TAsymRec &r) { r.Load(*t, true); }, [t, kinds] {
+    return Largest(t, out, [t](TAsymRec &r, int row) { r.Load(*t, row, true); }, [t, kinds](int row) {
         TAsymRec r;
-        r.Load(*t, true);
+        r.Load(*t, row, true);
         return (kinds & AsymKindSet(r.Kind())) != 0;
     });
 }
@@ -361,21 +362,21 @@ double TZanDatRecord::Biggest_Asym(TAsymRec *out, TAsymKinds kinds) const {
 double TZanDatRecord::Biggest_Quad(TQuadRec *out, int mastId) const {
     const TSailRecord *t = FSails->Sail(TSailKind::skQuad);
     const TSailField *mast = t ? t->FindSailField(QStringLiteral("MastId")) : nullptr;
-    return Largest(t, out, [t](TQuadRec &r) { r.Load(*t); },
-                   [mast, mastId] { return mast && mast->AsInteger() == mastId; }, true);
+    return Largest(t, out, [t](TQuadRec &r, int row) { r.Load(*t, row); },
+                   [mast, mastId](int) { return mast && mast->AsInteger() == mastId; }, true);
 }
 
 double TZanDatRecord::Biggest_Mizss(TMizssRec *out) const {
     const TSailRecord *t = FSails->Sail(TSailKind::skMizss);
-    return Largest(t, out, [t](TMizssRec &r) { r.Load(*t); }, NoFilter());
+    return Largest(t, out, [t](TMizssRec &r, int row) { r.Load(*t, row); }, NoFilter());
 }
 
 double TZanDatRecord::Biggest_Mizss(TSYTWCourse course) const {
     const TSailRecord *t = FSails->Sail(TSailKind::skMizss);
     const TSailField *use = t ? t->FindSailField(QStringLiteral("Use")) : nullptr;
     const QString mark = course == TSYTWCourse::twcDownwind ? QStringLiteral("d") : QStringLiteral("r");
-    return Largest(t, static_cast<TMizssRec *>(nullptr), [t](TMizssRec &r) { r.Load(*t); },
-                   [use, mark] { return use && use->AsString().contains(mark, Qt::CaseInsensitive); });
+    return Largest(t, static_cast<TMizssRec *>(nullptr), [t](TMizssRec &r, int row) { r.Load(*t, row); },
+                   [use, mark](int) { return use && use->AsString().contains(mark, Qt::CaseInsensitive); });
 }
 
 int TZanDatRecord::Sail_Count(unsigned kinds) const {

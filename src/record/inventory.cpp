@@ -167,7 +167,7 @@ TInvRecord::TInvRecord(TInventory *owner, const TInvTableDef &def)
         }
     }
     DataSet.SetAutoCalcFields(true);
-    DataSet.OnCalcFields = [this](TDataSet &) { CalcRow(); };
+    DataSet.OnCalcFields = [this](const TDataSet &) { CalcRow(); };
     DataSet.OnNewRecord = [this](TDataSet &) { NewRow(); };
     DataSet.CreateDataSet();
 }
@@ -218,11 +218,10 @@ std::vector<std::pair<QString, double>> TInvRecord::AggregateValues() const {
 
 QString TInvRecord::CanonicalText() const {
     QStringList rows;
-    auto &ds = const_cast<TDataSet &>(DataSet);
-    ds.ForEachRow([&]() {
+    ReadRows([&](int) {
         QString row;
-        for (int i = 0; i < ds.FieldCount(); ++i) {
-            const TDataColumn &c = ds.Fields(i);
+        for (int i = 0; i < DataSet.FieldCount(); ++i) {
+            const TDataColumn &c = DataSet.Fields(i);
             if (c.FieldKind() != TColumnKind::Data)
                 continue;
             switch (c.DataType()) {
@@ -268,8 +267,7 @@ void TInvRecord::SaveToXML(xml::Node item) const {
         a.setAttribute("fieldname", name);
         a.setAttribute("value", textformat::FloatToInvariant(value));
     }
-    auto &ds = const_cast<TDataSet &>(DataSet);
-    ds.ForEachRow([&]() {
+    ReadRows([&](int) {
         xml::Node row = item.appendChild("RECORD");
         row.setAttribute("deductible", Deductible() ? QStringLiteral("True") : QStringLiteral("False"));
         for (const auto &f : FFields) {
@@ -319,23 +317,22 @@ void TInvRecord::AddToCG(const QString &weight, const QString &lcg, const QStrin
     const TDataColumn *l = DataSet.FindField(lcg);
     const TDataColumn *v = DataSet.FindField(vcg);
     const TDataColumn *t = DataSet.FindField(tcg);
-    auto &ds = const_cast<TDataSet &>(DataSet);
-    ds.ForEachRow([&]() {
-        if (filter && !filter(ds))
+    ReadRows([&](int) {
+        if (filter && !filter(DataSet))
             return;
         cg.Add(w ? w->AsFloat() : 0, l ? l->AsFloat() : 0, v ? v->AsFloat() : 0, t ? t->AsFloat() : 0);
     });
 }
 
 void TInvRecord::AddToCG(TCenterOfGravity &cg) const {
-    auto &ds = const_cast<TDataSet &>(DataSet);
+    const TDataSet &ds = DataSet;
     const TDataColumn *lcg = ds.FindField(QStringLiteral("LCG"));
     const TDataColumn *vcg = ds.FindField(QStringLiteral("VCG"));
     const auto arm = [](const TDataColumn *c) { return c ? c->AsFloat() : 0.0; };
     switch (FKind) {
     case TInventoryKind::mi_Solid: {
         const TDataColumn *w = ds.FindField(QStringLiteral("WeightM"));
-        ds.ForEachRow([&]() {
+        ReadRows([&](int) {
             if (!FDeductibleColumn || FDeductibleColumn->AsInteger() != 1)
                 return;
             const double weight = w ? w->AsFloat() : 0;
@@ -348,7 +345,7 @@ void TInvRecord::AddToCG(TCenterOfGravity &cg) const {
         const TDataColumn *w = ds.FindField(QStringLiteral("Weight"));
         const TDataColumn *kind = ds.FindField(QStringLiteral("Kind"));
         const TDataColumn *tcg = ds.FindField(QStringLiteral("TCG"));
-        ds.ForEachRow([&]() {
+        ReadRows([&](int) {
             if (kind && kind->AsInteger() != 0)
                 return;
             const double weight = w ? w->AsFloat() : 0;
@@ -360,7 +357,7 @@ void TInvRecord::AddToCG(TCenterOfGravity &cg) const {
     case TInventoryKind::mi_Tank: {
         const TDataColumn *cond = ds.FindField(QStringLiteral("ConditionM"));
         const TDataColumn *sg = ds.FindField(QStringLiteral("SG"));
-        ds.ForEachRow([&]() {
+        ReadRows([&](int) {
             const double weight = (cond ? cond->AsFloat() : 0) * (sg ? sg->AsFloat() : 0);
             if (weight != 0)
                 cg.Add(weight, arm(lcg), arm(vcg), 0);
@@ -413,13 +410,13 @@ void TInventory::Empty(TInventoryKinds kinds) {
 
 
 
-void TInventory::SaveToXML(xml::Node inventory) const {
+void TInventory::SaveToXML(xml::Node inventory) {
     for (const auto &t : FTables) {
         xml::Node item = inventory.appendChild("INVITEM");
         item.setAttribute("InvCode", t->InvCode);
         t->SaveToXML(item);
     }
-    const_cast<TInventory *>(this)->SetReadOnly(Owner && Owner->IsOneDesign());
+    SetReadOnly(Owner && Owner->IsOneDesign());
 }
 
 void TInventory::LoadFromXML(const xml::Node &inventory) {

@@ -70,7 +70,8 @@ public:
     std::function<void(TInvRecord &)> OnNewRecord;
 
     TInventoryKind Kind() const { return FKind; }
-    // `_solid`: the Deductible column of the current row; `_tank`: true; else false.
+    // `_solid`: the Deductible column of the row being read (else the current
+    // row); `_tank`: true; else false.
     bool Deductible() const;
     // The `LCG` field for solid items, ballast and tanks; none otherwise.
     TInvField *Distance() const;
@@ -84,7 +85,12 @@ public:
     TInvField *InvField(const QString &name) const { return FindInvField(name); }
 
     int RowCount() const { return DataSet.RecordCount(); }
+    // Moves the cursor to each row in turn (a pending edit is posted first); for
+    // operations that change rows.
     void ForEachRow(const std::function<void()> &callback) { DataSet.ForEachRow(callback); }
+    // Reads each row of the view in place (TDataSet::ReadRows): the fields read
+    // that row, the cursor and a pending edit stay.
+    void ReadRows(const std::function<void(int row)> &read) const { DataSet.ReadRows(read); }
     // Aggregate name and value, in definition order.
     std::vector<std::pair<QString, double>> AggregateValues() const;
 
@@ -100,7 +106,8 @@ public:
 
     // Adds the rows of this table to `cg` by the kind's rule.
     void AddToCG(TCenterOfGravity &cg) const;
-    // Adds every row (of those `filter` accepts) with the given weight and arm fields.
+    // Adds every row (of those `filter` accepts, called with the row readable
+    // through the columns) with the given weight and arm fields.
     void AddToCG(const QString &weight, const QString &lcg, const QString &vcg, const QString &tcg,
                  TCenterOfGravity &cg, const TDataSet::TFilterPredicate &filter = {}) const;
 
@@ -133,7 +140,8 @@ public:
     bool Has(TInventoryKinds kinds) const;
     // Deletes every row of the tables of `kinds` (0: all tables).
     void Empty(TInventoryKinds kinds);
-    void SaveToXML(xml::Node inventory) const;
+    // Writes every table, then makes the tables of a one-design record read-only.
+    void SaveToXML(xml::Node inventory);
     void LoadFromXML(const xml::Node &inventory);
     // The legacy block: one line per row, the table code first.
     void LoadFromStrings(const QStringList &lines);

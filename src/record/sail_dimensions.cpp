@@ -53,6 +53,38 @@ void Put(TSailRecord &table, const char *name, const TFieldValue &v) {
 
 } // namespace
 
+// ------------------------------------------------------------------ loading one row
+
+void TJibRec::Load(const TSailRecord &table, int row) {
+    TRowRead read(table.DataSet, row);
+    Load(table);
+}
+
+void TSymRec::Load(const TSailRecord &table, int row, bool withDefaults) {
+    TRowRead read(table.DataSet, row);
+    Load(table, withDefaults);
+}
+
+void TAsymRec::Load(const TSailRecord &table, int row, bool withDefaults) {
+    TRowRead read(table.DataSet, row);
+    Load(table, withDefaults);
+}
+
+void TMainsailRec::Load(const TSailRecord &table, int row) {
+    TRowRead read(table.DataSet, row);
+    Load(table);
+}
+
+void TMizssRec::Load(const TSailRecord &table, int row) {
+    TRowRead read(table.DataSet, row);
+    Load(table);
+}
+
+void TQuadRec::Load(const TSailRecord &table, int row) {
+    TRowRead read(table.DataSet, row);
+    Load(table);
+}
+
 // ------------------------------------------------------------------ TRig
 
 void TRig::Load(const TZanDatRecord &record) {

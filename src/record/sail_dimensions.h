@@ -1,14 +1,23 @@
 #pragma once
-// The dimension records of one sail, loaded from the current row of its table
-// together with the rig of the record. The row calculation of the sail tables,
-// the largest-sail selections, the drawings and the diagram all read sails
-// through them, so each formula exists once (record/sail_formulas.h).
+// The dimension records of one sail, loaded from one row of its table together
+// with the rig of the record. The row calculation of the sail tables, the
+// largest-sail selections, the rules, the drawings and the diagram all read
+// sails through them, so each formula exists once (record/sail_formulas.h).
+//
+// Load(table, row) reads the given row of the table's view (0-based, as a
+// grid numbers it) without moving the table's cursor: a drawing or a rule walks
+//     for (int row = 0; row < table.DataSet.ViewCount(); ++row) { TJibRec j; j.Load(table, row); ... }
+// Load(table) reads the row the table is reading: the row being calculated or
+// read (TRowRead, TDataSet::ReadRows), else the current row.
 
 #include "record/sail_formulas.h"
 #include "record/sail_kinds.h"
 
+#include "dataset/dataset.h"
+
 #include <QPointF>
 #include <array>
+#include <utility>
 
 class TZanDatRecord;
 class TSailRecord;
@@ -41,6 +50,7 @@ struct TJibRec {
     bool IsFlying() const { return Flying == TFlyingKind::flyYes || Flying == TFlyingKind::flyInsideShrouds; }
     // Reads the current row, the record's rig, and resolves the foretriangle the sail is set on.
     void Load(const TSailRecord &table);
+    void Load(const TSailRecord &table, int row);
     void Save(TSailRecord &table) const;
     double JL_Default() const { return sailcalc::HeadsailLuffDefault(IsFlying(), Rig); }
     double Area() const { return sailcalc::HeadsailArea(Data, JL_Default()); }
@@ -52,6 +62,7 @@ struct TSymRec {
     double SMG = 0, SF = 0, SLU = 0, SLE = 0;
     TRig Rig;
     void Load(const TSailRecord &table, bool withDefaults);
+    void Load(const TSailRecord &table, int row, bool withDefaults);
     void Save(TSailRecord &table) const;
     sailcalc::TSpinnaker Values() const { return {SLU, SLE, SMG, SF}; }
     void Defaults();
@@ -64,6 +75,7 @@ struct TAsymRec {
     double AMG = 0, ASF = 0, SLU = 0, SLE = 0;
     TRig Rig;
     void Load(const TSailRecord &table, bool withDefaults);
+    void Load(const TSailRecord &table, int row, bool withDefaults);
     void Save(TSailRecord &table) const;
     sailcalc::TSpinnaker Values() const { return {SLU, SLE, AMG, ASF}; }
     void Defaults();
@@ -90,6 +102,7 @@ struct TMainsailRec {
     // A mizzen table takes PY and EY for P and E. Raises "not mainsail or mizzen!!"
     // for other tables.
     void Load(const TSailRecord &table);
+    void Load(const TSailRecord &table, int row);
     void Save(TSailRecord &table) const;
     sailcalc::TMainsailGirths WithDefaults() const { return sailcalc::MainsailGirthsWithDefaults(Data, Rig.E); }
     double Area() const { return sailcalc::MainsailArea(Rig.P, Rig.E, Data); }
@@ -105,6 +118,7 @@ private:
 struct TMizssRec {
     double YSD = 0, YSMG = 0, YSF = 0;
     void Load(const TSailRecord &table);
+    void Load(const TSailRecord &table, int row);
     double Area() const { return sailcalc::MizssArea(YSD, YSMG, YSF); }
     bool Empty() const { return YSD == 0 && YSMG == 0 && YSF == 0; }
 };
@@ -115,6 +129,7 @@ struct TQuadRec {
     int MastId = 0;
     QPointF TackOffset;
     void Load(const TSailRecord &table);
+    void Load(const TSailRecord &table, int row);
     // With a luff height of 0 the record's own.
     double Area(double luff = 0) const {
         return sailcalc::QuadArea(luff == 0 ? P : luff, QLE, QHL, QFL, QCD, QLM);
@@ -122,9 +137,9 @@ struct TQuadRec {
     bool Empty() const { return QLE == 0 && QHL == 0 && QFL == 0 && QCD == 0 && QLM == 0; }
 };
 
-// Loads the current row of a sail table into the dimension record of the
-// table's kind and hands that to `use` (spinnakers with or without their
-// defaults); false, and `use` not called, for an unknown kind.
+// Loads the row the table is reading (see Load(table) above) into the
+// dimension record of the table's kind and hands that to `use` (spinnakers with
+// or without their defaults); false, and `use` not called, for an unknown kind.
 template <class TTable, class TUse>
 bool WithDimensions(const TTable &table, bool spinnakerDefaults, TUse &&use) {
     switch (table.SailKind) {
@@ -138,4 +153,11 @@ bool WithDimensions(const TTable &table, bool spinnakerDefaults, TUse &&use) {
     case TSailKind::skUnknown: break;
     }
     return false;
+}
+
+// The same for one row of the table's view, read without moving its cursor.
+template <class TTable, class TUse>
+bool WithDimensions(const TTable &table, int row, bool spinnakerDefaults, TUse &&use) {
+    TRowRead read(table.DataSet, row);
+    return WithDimensions(table, spinnakerDefaults, std::forward<TUse>(use));
 }

@@ -28,7 +28,7 @@ TSailRecord::TSailRecord(TSailInventory *owner, const TSailTableDef &def)
     for (const TFieldDef *f : def.Fields)
         FFields.push_back(std::make_unique<TSailField>(record, f, DataSet));
     DataSet.SetAutoCalcFields(true);
-    DataSet.OnCalcFields = [this](TDataSet &) { CalcRow(); };
+    DataSet.OnCalcFields = [this](const TDataSet &) { CalcRow(); };
     DataSet.OnNewRecord = [this](TDataSet &) { NewRow(); };
     DataSet.CreateDataSet();
 }
@@ -217,8 +217,7 @@ void TSailRecord::ReadFromStrings(const QStringList &values) {
 void TSailRecord::SaveToXML(xml::Node sail) const {
     const TZanDatRecord *record = DatRecord();
     const bool printing = record && record->Printing();
-    auto &ds = const_cast<TDataSet &>(DataSet);
-    ds.ForEachRow([&]() {
+    ReadRows([&](int) {
         xml::Node row = sail.appendChild("RECORD");
         if (printing && SailKind == TSailKind::skJib) {
             const double girths = Value("JH") + Value("JGT") + Value("JGU") + Value("JGM") + Value("JGL");
@@ -321,13 +320,13 @@ void TSailInventory::SetDisplayOnly(bool displayOnly) {
 }
 
 
-void TSailInventory::SaveToXML(xml::Node sails) const {
+void TSailInventory::SaveToXML(xml::Node sails) {
     for (const auto &t : FTables) {
         xml::Node s = sails.appendChild("SAIL");
         s.setAttribute("SailCode", t->SailCode());
         t->SaveToXML(s);
     }
-    const_cast<TSailInventory *>(this)->SetReadOnly(Owner && Owner->IsOneDesign());
+    SetReadOnly(Owner && Owner->IsOneDesign());
 }
 
 void TSailInventory::LoadFromXML(const xml::Node &sails) {

@@ -42,7 +42,12 @@ public:
     TSailField &SailField(const QString &name) const;
 
     int RowCount() const { return DataSet.RecordCount(); }
+    // Moves the cursor to each row in turn (a pending edit is posted first); for
+    // operations that change rows.
     void ForEachRow(const std::function<void()> &callback) { DataSet.ForEachRow(callback); }
+    // Reads each row of the view in place (TDataSet::ReadRows): the fields and
+    // the dimension records read that row, the cursor and a pending edit stay.
+    void ReadRows(const std::function<void(int row)> &read) const { DataSet.ReadRows(read); }
 
     bool HasActiveSail() const;
     // Active rows while the table is browsing, else 0.
@@ -52,10 +57,12 @@ public:
     // An empty table gets a row "ZAN"; a table without active rows activates its first.
     void AddAutoSail();
     void DeActivateAll();
+    // `Active` of the row being read, else of the current row.
     bool Active() const;
     void SetActive(bool active);
 
-    // The area of the sail in the current row; 0 when it cannot be computed.
+    // The area of the sail in the row being read (else the current row); 0 when
+    // it cannot be computed.
     double Area() const;
     // The rig of the owning record (see TRig in record/sail_dimensions.h).
     sailcalc::TRigValues RigValues() const;
@@ -88,14 +95,16 @@ public:
     void Empty();
     bool DisplayOnly() const { return FDisplayOnly; }
     void SetDisplayOnly(bool displayOnly);
-    void SaveToXML(xml::Node sails) const;
+    // Writes every table, then makes the tables of a one-design record read-only.
+    void SaveToXML(xml::Node sails);
     void LoadFromXML(const xml::Node &sails);
     // The legacy block: one line per sail, the sail code first.
     void LoadFromStrings(const QStringList &lines);
     // An active mizzen or mizzen staysail, or a quadrilateral with area on the mizzen mast.
     bool HasMizzenSail() const;
-    // The sail rules; the tables' current rows are restored. True when nothing
-    // of warning or above was added.
+    // The sail rules; they read the rows in place, so the tables' cursors, states
+    // and pending edits stay as they are. True when nothing of warning or above
+    // was added.
     bool Validate(TZANValidation &list) const;
 
 private:

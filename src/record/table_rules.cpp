@@ -1,6 +1,7 @@
 // The rules of the sail inventory and of the measurement inventory. Both only
-// read: sail rows are visited with TDataSet::ForEachRow (the current row comes
-// back afterwards), the inventory tables are read cell by cell without moving.
+// read, and read rows in place (TDataSet::ReadRows, CellValue): the tables'
+// cursors, states and pending edits stay as they are, and a row in edit or
+// being inserted is checked with the values it holds.
 
 #include "core/numeric.h"
 #include "fields/units.h"
@@ -38,10 +39,10 @@ QString SailId(const TSailRecord &table) {
     return f ? f->AsString() : QString();
 }
 
-// All measurements of the kind are 0 in the current row (read without defaults).
-bool MissesMeasurements(const TSailRecord &table) {
+// All measurements of the kind are 0 in the row (read without defaults).
+bool MissesMeasurements(const TSailRecord &table, int row) {
     bool empty = false;
-    WithDimensions(table, false, [&](const auto &rec) { empty = rec.Empty(); });
+    WithDimensions(table, row, false, [&](const auto &rec) { empty = rec.Empty(); });
     return empty;
 }
 
@@ -58,9 +59,9 @@ std::vector<TFieldValue> ForetriangleIds(const TInvRecord *mhft) {
     return ids;
 }
 
-void CheckHeadsail(const TZanDatRecord &record, const TSailRecord &table, TZANValidation &list) {
+void CheckHeadsail(const TZanDatRecord &record, const TSailRecord &table, int row, TZANValidation &list) {
     TJibRec jib;
-    jib.Load(table);
+    jib.Load(table, row);
     const QString id = SailId(table);
 
     if (!(jib.Data.LPG > 0))
@@ -129,11 +130,11 @@ void CheckForetriangles(const TZanDatRecord &record, const TSailInventory &sails
         });
     };
     for (int t = 0; t < sails.Count(); ++t) {
-        TSailRecord &table = sails.Sails(t);
+        const TSailRecord &table = sails.Sails(t);
         const TSailField *ftField = table.FindSailField(QStringLiteral("FTId"));
         if (!ftField)
             continue;
-        table.ForEachRow([&] {
+        table.ReadRows([&](int) {
             if (!table.Active())
                 return;
             const auto ftid = static_cast<int>(ftField->AsInteger());
@@ -155,9 +156,9 @@ bool TSailInventory::Validate(TZANValidation &list) const {
     // Active sails without any measurement.
     if (!record || record->CertType() != TCertType::crtLight) {
         for (int t = 0; t < Count(); ++t) {
-            TSailRecord &table = Sails(t);
-            table.ForEachRow([&] {
-                if (table.Active() && MissesMeasurements(table))
+            const TSailRecord &table = Sails(t);
+            table.ReadRows([&](int row) {
+                if (table.Active() && MissesMeasurements(table, row))
                     list.Add(QStringLiteral("%1 id=%2 is missing measurements").arg(table.SailName, SailId(table)),
                              sevWarning);
             });
@@ -175,20 +176,20 @@ bool TSailInventory::Validate(TZANValidation &list) const {
     }
 
     if (record) {
-        if (TSailRecord *jib = Sail(TSailKind::skJib)) {
-            jib->ForEachRow([&] {
+        if (const TSailRecord *jib = Sail(TSailKind::skJib)) {
+            jib->ReadRows([&](int row) {
                 if (jib->Active())
-                    CheckHeadsail(*record, *jib, list);
+                    CheckHeadsail(*record, *jib, row, list);
             });
         }
     }
 
-    if (TSailRecord *asym = Sail(TSailKind::skAsym)) {
-        asym->ForEachRow([&] {
+    if (const TSailRecord *asym = Sail(TSailKind::skAsym)) {
+        asym->ReadRows([&](int row) {
             if (!asym->Active())
                 return;
             TAsymRec rec;
-            rec.Load(*asym, false);
+            rec.Load(*asym, row, false);
             const TAsymKind kind = rec.Kind();
             if (kind == TAsymKind::askCode0 || kind == TAsymKind::askError)
                 list.Add(QStringLiteral("Asymmetric spinnaker id=\"%1\" is erroneous").arg(SailId(*asym)), sevSerious);

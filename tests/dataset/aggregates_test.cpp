@@ -177,7 +177,7 @@ TEST(DataSetAggregates, CalculatedAndInternalColumnsCountPerRow) {
     ds.AddColumn("WeightM", TColumnType::Float);
     ds.AddColumn("Deductible", TColumnType::Byte, 0, TColumnKind::InternalCalc);
     ds.AddColumn("Half", TColumnType::Float, 0, TColumnKind::Calculated);
-    ds.OnCalcFields = [](TDataSet &d) {
+    ds.OnCalcFields = [](const TDataSet &d) {
         d.FieldByName("Deductible").SetAsInteger(d.FieldByName("Kind").AsInteger() == 8 ? 1 : 0);
         d.FieldByName("Half").SetAsFloat(d.FieldByName("WeightM").AsFloat() / 2);
     };
@@ -199,7 +199,7 @@ TEST(DataSetAggregates, TheCalculationHandlerReadsPostedSummaries) {
     TDataColumn &weight = ds.AddColumn("Weight", TColumnType::Float);
     TDataColumn &share = ds.AddColumn("Share", TColumnType::Float, 0, TColumnKind::Calculated);
     TAggregateColumn &total = ds.AddAggregate("Total", "sum(Weight)");
-    ds.OnCalcFields = [&](TDataSet &) { share.SetAsFloat(weight.AsFloat() / total.AsFloat()); };
+    ds.OnCalcFields = [&](const TDataSet &) { share.SetAsFloat(weight.AsFloat() / total.AsFloat()); };
     ds.CreateDataSet();
     for (double w : {100.0, 300.0}) {
         ds.Append();

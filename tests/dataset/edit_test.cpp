@@ -140,7 +140,7 @@ struct TSailTable {
         ds.AddCeilingColumn("Foot").SetScale(2);
         ds.AddCeilingColumn("SL", TColumnKind::InternalCalc).SetScale(2);
         ds.AddColumn("Area", TColumnType::Float, 0, TColumnKind::Calculated);
-        ds.OnCalcFields = [this](TDataSet &d) {
+        ds.OnCalcFields = [this](const TDataSet &d) {
             ++calcRuns;
             EXPECT_EQ(d.State(), TDataSetState::CalcFields);
             const double luff = d.FieldByName("Luff").AsFloat(), leech = d.FieldByName("Leech").AsFloat();
@@ -214,7 +214,7 @@ TEST(DataSetEdit, ARowBecomingCurrentIsCalculatedAgain) {
     TDataColumn &foot = ds.AddColumn("Foot", TColumnType::Float);
     TDataColumn &scaled = ds.AddColumn("Scaled", TColumnType::Float, 0, TColumnKind::Calculated);
     double factor = 1; // something outside the row the calculation depends on
-    ds.OnCalcFields = [&](TDataSet &) { scaled.SetAsFloat(foot.AsFloat() * factor); };
+    ds.OnCalcFields = [&](const TDataSet &) { scaled.SetAsFloat(foot.AsFloat() * factor); };
     ds.CreateDataSet();
     for (double f : {2.0, 3.0}) {
         ds.Append();
@@ -257,7 +257,7 @@ TEST(DataSetEdit, TheCalculationHandlerCannotWriteDataColumns) {
     TDataSet ds;
     ds.AddColumn("A", TColumnType::Integer);
     ds.AddColumn("Twice", TColumnType::Integer, 0, TColumnKind::Calculated);
-    ds.OnCalcFields = [](TDataSet &d) { d.FieldByName("A").SetAsInteger(1); };
+    ds.OnCalcFields = [](const TDataSet &d) { d.FieldByName("A").SetAsInteger(1); };
     ds.CreateDataSet();
     ds.Append();
     EXPECT_EQ(ErrorOf([&] { ds.FieldByName("A").SetAsInteger(2); }), "Field 'A' cannot be modified");
