@@ -3,11 +3,18 @@
   DATAFIELDSMIGRATE: brings the INPUT element of a data file written by an older
   release up to the current set of fields.
 
-  The stylesheet runs on a copy of the record's whole document, so that the
-  version of the VPP output kept in OUTPUT can be read; it starts at the root
-  and migrates the document's INPUT element (the document element itself, or
-  its first INPUT child). The result is a `temp` element whose children replace
-  the children of INPUT.
+  The stylesheet is applied to the record's document and migrates the
+  document's INPUT element (the document element itself, or its first INPUT
+  child); the version of the VPP output kept in OUTPUT is read from the same
+  document. The result is a `temp` element whose children replace the children
+  of INPUT.
+
+  The program passes the text of the VPP output's version as the parameter
+  vppversion, which spares a search of the whole document; run on its own the
+  stylesheet finds that text itself.
+
+  Fields of INPUT are looked up by name through the key "field", built once,
+  rather than by searching INPUT's children for every name.
 
   Whitespace-only text nodes of this stylesheet may be dropped when it is read
   from the catalogue: every literal blank or line feed is written inside an
@@ -16,9 +23,16 @@
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
   <xsl:output method="xml" encoding="UTF-8" indent="yes"/>
 
+  <!-- The text of the first rav_xml_datafile/version of the document (the
+       VPP output kept with the file); empty when there is none. -->
+  <xsl:param name="vppversion" select="string(//rav_xml_datafile/version)"/>
+
+  <!-- The fields of the migrated INPUT by name. -->
+  <xsl:key name="field" match="/INPUT/FIELD | /*[not(self::INPUT)]/INPUT[1]/FIELD" use="@fieldname"/>
+
   <!-- Year of the VPP output kept with the file: the first four characters of
        its version, 0 when the file carries none. -->
-  <xsl:variable name="vppyear" select="number(concat('0', substring(//rav_xml_datafile/version, 1, 4)))"/>
+  <xsl:variable name="vppyear" select="number(concat('0', substring($vppversion, 1, 4)))"/>
 
   <!-- Without VPP output, or with one newer than 2025, the legacy rig, comment
        and address fields are left out. -->
@@ -33,28 +47,31 @@
   <xsl:template match="INPUT">
     <temp>
       <!-- 1. the fields that are kept -->
-      <xsl:for-each select="FIELD">
-        <xsl:if test="not(@fieldname = 'MFRL' or @fieldname = 'BoomFrl')
-                      and not($dropLegacy and contains($legacyFields, concat(',', @fieldname, ',')))">
-          <xsl:copy-of select="."/>
-        </xsl:if>
-      </xsl:for-each>
+      <xsl:choose>
+        <xsl:when test="$dropLegacy">
+          <xsl:copy-of select="FIELD[not(@fieldname = 'MFRL' or @fieldname = 'BoomFrl'
+                                         or contains($legacyFields, concat(',', @fieldname, ',')))]"/>
+        </xsl:when>
+        <xsl:otherwise>
+          <xsl:copy-of select="FIELD[not(@fieldname = 'MFRL' or @fieldname = 'BoomFrl')]"/>
+        </xsl:otherwise>
+      </xsl:choose>
 
       <!-- 2. Address from the three address lines of older files -->
-      <xsl:variable name="address" select="FIELD[@fieldname = 'Address']"/>
+      <xsl:variable name="address" select="key('field', 'Address')"/>
       <xsl:choose>
-        <xsl:when test="count(FIELD[@fieldname = 'Address1']) = 1 and not($address)">
+        <xsl:when test="count(key('field', 'Address1')) = 1 and not($address)">
           <xsl:call-template name="new-field">
             <xsl:with-param name="name" select="'Address'"/>
             <xsl:with-param name="value">
               <xsl:call-template name="address-line">
-                <xsl:with-param name="text" select="string(FIELD[@fieldname = 'Address1']/@value)"/>
+                <xsl:with-param name="text" select="string(key('field', 'Address1')/@value)"/>
               </xsl:call-template>
               <xsl:call-template name="address-line">
-                <xsl:with-param name="text" select="string(FIELD[@fieldname = 'Address2']/@value)"/>
+                <xsl:with-param name="text" select="string(key('field', 'Address2')/@value)"/>
               </xsl:call-template>
               <xsl:call-template name="address-line">
-                <xsl:with-param name="text" select="string(FIELD[@fieldname = 'Address3']/@value)"/>
+                <xsl:with-param name="text" select="string(key('field', 'Address3')/@value)"/>
               </xsl:call-template>
             </xsl:with-param>
           </xsl:call-template>
@@ -67,12 +84,12 @@
       <!-- 3. the club was kept as the third address line -->
       <xsl:call-template name="new-field">
         <xsl:with-param name="name" select="'Club'"/>
-        <xsl:with-param name="value" select="string(FIELD[@fieldname = 'Address3']/@value)"/>
+        <xsl:with-param name="value" select="string(key('field', 'Address3')/@value)"/>
       </xsl:call-template>
 
       <!-- 4. super yachts: Jumpers is the inverse of the old JMP flag -->
-      <xsl:if test="starts-with(FIELD[@fieldname = 'Override']/@value, 'SY')">
-        <xsl:variable name="jmp" select="number(FIELD[@fieldname = 'JMP']/@value)"/>
+      <xsl:if test="starts-with(key('field', 'Override')/@value, 'SY')">
+        <xsl:variable name="jmp" select="number(key('field', 'JMP')/@value)"/>
         <xsl:call-template name="new-field">
           <xsl:with-param name="name" select="'Jumpers'"/>
           <xsl:with-param name="value">
@@ -85,8 +102,8 @@
       </xsl:if>
 
       <!-- 5. forestay section from FSP; a plain field, not marked as new -->
-      <xsl:if test="not(FIELD[@fieldname = 'FSD'])">
-        <xsl:variable name="fspText" select="string(FIELD[@fieldname = 'FSP']/@value)"/>
+      <xsl:if test="not(key('field', 'FSD'))">
+        <xsl:variable name="fspText" select="string(key('field', 'FSP')/@value)"/>
         <xsl:variable name="fsp" select="number($fspText)"/>
         <FIELD fieldname="FSD">
           <xsl:attribute name="value">
@@ -106,9 +123,9 @@
       <FIELD fieldname="MFRL">
         <xsl:attribute name="value">
           <xsl:choose>
-            <xsl:when test="number(FIELD[@fieldname = 'BoomFrl']/@value) = 1">2</xsl:when>
+            <xsl:when test="number(key('field', 'BoomFrl')/@value) = 1">2</xsl:when>
             <xsl:otherwise>
-              <xsl:value-of select="FIELD[@fieldname = 'MFRL']/@value"/>
+              <xsl:value-of select="key('field', 'MFRL')/@value"/>
             </xsl:otherwise>
           </xsl:choose>
         </xsl:attribute>
@@ -141,7 +158,7 @@
       </xsl:call-template>
       <xsl:call-template name="new-field">
         <xsl:with-param name="name" select="'SY_Winch_SP_LS'"/>
-        <xsl:with-param name="value" select="string(FIELD[@fieldname = 'SY_Winch_SH_LS']/@value)"/>
+        <xsl:with-param name="value" select="string(key('field', 'SY_Winch_SH_LS')/@value)"/>
       </xsl:call-template>
 
       <!-- 8. the tables as they are; the inventory has its own migration -->
@@ -166,7 +183,7 @@
   <xsl:template name="new-field">
     <xsl:param name="name"/>
     <xsl:param name="value" select="'0'"/>
-    <xsl:if test="not(FIELD[@fieldname = $name])">
+    <xsl:if test="not(key('field', $name))">
       <FIELD fieldname="{$name}" value="{$value}" _new_="1"/>
     </xsl:if>
   </xsl:template>
@@ -185,11 +202,11 @@
        PowerWinch: 0 no, 1 rig and sails, 2 rig, 3 sails.
        INF: 0 adjustable, 1 fixed, 2 none fitted. -->
   <xsl:template name="legacy-features">
-    <xsl:variable name="powerWinch" select="number(FIELD[@fieldname = 'PowerWinch']/@value)"/>
+    <xsl:variable name="powerWinch" select="number(key('field', 'PowerWinch')/@value)"/>
     <xsl:variable name="nmprig" select="number($powerWinch = 1 or $powerWinch = 2)"/>
     <xsl:variable name="nmpsails" select="number($powerWinch = 1 or $powerWinch = 3)"/>
-    <xsl:variable name="fsta" select="number(FIELD[@fieldname = 'FSTA']/@value)"/>
-    <xsl:variable name="nobsValue" select="number(FIELD[@fieldname = 'NOBS']/@value)"/>
+    <xsl:variable name="fsta" select="number(key('field', 'FSTA')/@value)"/>
+    <xsl:variable name="nobsValue" select="number(key('field', 'NOBS')/@value)"/>
     <xsl:variable name="nobs">
       <xsl:choose>
         <xsl:when test="$nobsValue = $nobsValue">
@@ -198,10 +215,10 @@
         <xsl:otherwise>0</xsl:otherwise>
       </xsl:choose>
     </xsl:variable>
-    <xsl:variable name="ib" select="number(FIELD[@fieldname = 'IB']/@value)"/>
-    <xsl:variable name="ic" select="number(FIELD[@fieldname = 'IC']/@value)"/>
-    <xsl:variable name="inf" select="number(FIELD[@fieldname = 'INF']/@value)"/>
-    <xsl:variable name="mastFoot" select="number(FIELD[@fieldname = 'MastFoot']/@value)"/>
+    <xsl:variable name="ib" select="number(key('field', 'IB')/@value)"/>
+    <xsl:variable name="ic" select="number(key('field', 'IC')/@value)"/>
+    <xsl:variable name="inf" select="number(key('field', 'INF')/@value)"/>
+    <xsl:variable name="mastFoot" select="number(key('field', 'MastFoot')/@value)"/>
 
     <performancefeatures>
       <xsl:call-template name="feature">
