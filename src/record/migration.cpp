@@ -3,6 +3,8 @@
 #include "resources/resource_catalogue.h"
 #include "xml/xsl_stylesheet.h"
 
+#include <QSet>
+
 #include <libxml/tree.h>
 
 #include <memory>
@@ -15,7 +17,11 @@ namespace {
 
 const char *const kInput = "INPUT";
 const char *const kInventory = "INVENTORY";
-const char *const kVppVersionParam = "vppversion";
+// Values the program passes to the stylesheets that declare them as
+// top-level parameters; a stylesheet run on its own finds them itself.
+const QString kVppVersionParam = QStringLiteral("vppversion");          // DATAFIELDSMIGRATE
+const QString kInvActiveParam = QStringLiteral("invactivevalue");       // INVENTORYMIGRATE
+const QString kJParam = QStringLiteral("jvalue");                       // INVENTORYMIGRATE
 
 const xmlChar *X(const char *s) { return reinterpret_cast<const xmlChar *>(s); }
 
@@ -24,9 +30,9 @@ const xmlChar *X(const char *s) { return reinterpret_cast<const xmlChar *>(s); }
 struct TCompiledStylesheet {
     TXmlDocumentPtr source;
     std::shared_ptr<const xml::Stylesheet> stylesheet;
-    // Whether the stylesheet declares the top-level parameter vppversion (only
-    // then is it passed: a stylesheet may use that name for a variable).
-    bool takesVppVersion = false;
+    // The top-level parameters the stylesheet declares; only those are
+    // passed (a stylesheet may use such a name for a variable of its own).
+    QSet<QString> params;
     // Whether the stylesheet leaves the document it runs on as it is. A
     // stylesheet that strips whitespace does so in its input, and one that
     // imports or includes others may; those run on a copy.
@@ -44,7 +50,7 @@ bool IsXslElement(xmlNodePtr n, const char *name) {
 }
 
 void InspectTopLevel(const xml::Document &doc, TCompiledStylesheet &entry) {
-    entry.takesVppVersion = false;
+    entry.params.clear();
     entry.readsOnly = true;
     const xml::Node root = doc.root();
     if (root.isNull())
@@ -52,8 +58,8 @@ void InspectTopLevel(const xml::Document &doc, TCompiledStylesheet &entry) {
     for (xmlNodePtr n = root.raw()->children; n; n = n->next) {
         if (IsXslElement(n, "strip-space") || IsXslElement(n, "import") || IsXslElement(n, "include"))
             entry.readsOnly = false;
-        else if (IsXslElement(n, "param") && xml::Node(n).attribute("name") == QLatin1String(kVppVersionParam))
-            entry.takesVppVersion = true;
+        else if (IsXslElement(n, "param"))
+            entry.params.insert(xml::Node(n).attribute("name"));
     }
 }
 
@@ -85,6 +91,31 @@ xmlNodePtr FirstChildElement(xmlNodePtr parent, const char *name) {
         if (c->type == XML_ELEMENT_NODE && xmlStrEqual(c->name, X(name)))
             return c;
     return nullptr;
+}
+
+// The value of the field `name` among the children of `input`: the first
+// value attribute of the FIELD elements of that name, as the XPath
+// string(FIELD[@fieldname = name]/@value); empty when there is none.
+QString FieldValue(xmlNodePtr input, const char *name) {
+    for (xmlNodePtr c = input->children; c; c = c->next) {
+        if (c->type != XML_ELEMENT_NODE || c->ns || !xmlStrEqual(c->name, X("FIELD")))
+            continue;
+        xmlAttrPtr fieldname = xmlHasNsProp(c, X("fieldname"), nullptr);
+        if (!fieldname)
+            continue;
+        xmlChar *n = xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(fieldname));
+        const bool match = xmlStrEqual(n, X(name));
+        xmlFree(n);
+        if (!match)
+            continue;
+        if (xmlAttrPtr value = xmlHasNsProp(c, X("value"), nullptr)) {
+            xmlChar *v = xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(value));
+            const QString result = QString::fromUtf8(reinterpret_cast<const char *>(v));
+            xmlFree(v);
+            return result;
+        }
+    }
+    return QString();
 }
 
 // The text of the first rav_xml_datafile/version element of the document in
@@ -191,8 +222,8 @@ void MigrateInput(xml::Node input) {
     xml::Document scratch;
     const xmlDocPtr source = DocumentToTransform(input, fieldsSheet.readsOnly, scratch);
     xml::StylesheetParams fieldsParams;
-    if (fieldsSheet.takesVppVersion)
-        fieldsParams.append({QString::fromLatin1(kVppVersionParam), VppVersionText(source)});
+    if (fieldsSheet.params.contains(kVppVersionParam))
+        fieldsParams.append({kVppVersionParam, VppVersionText(source)});
     xml::Document fields;
     if (source == scratch.raw()) {
         fields = fieldsSheet.stylesheet->apply(scratch, fieldsParams);
@@ -215,7 +246,12 @@ void MigrateInput(xml::Node input) {
     if (!oldInventory)
         oldInventory = xmlNewChild(migrated, nullptr, X(kInventory), nullptr);
     const TCompiledStylesheet inventorySheet = Compiled(TZANXMLResourceEnum::xsl_InventoryMigrate);
-    xml::Document inventory = inventorySheet.stylesheet->apply(fields);
+    xml::StylesheetParams inventoryParams;
+    if (inventorySheet.params.contains(kInvActiveParam))
+        inventoryParams.append({kInvActiveParam, FieldValue(migrated, "Inv_Active")});
+    if (inventorySheet.params.contains(kJParam))
+        inventoryParams.append({kJParam, FieldValue(migrated, "J")});
+    xml::Document inventory = inventorySheet.stylesheet->apply(fields, inventoryParams);
     const xmlNodePtr newInventory = ResultRoot(inventory, TZANXMLResourceEnum::xsl_InventoryMigrate);
 
     // 3. Both stylesheets succeeded: the migrated children replace those of

@@ -5,8 +5,8 @@
   _solid and _tank.
 
   The stylesheet starts at the INVENTORY element of the document's INPUT (the
-  document element itself, or its first INPUT child), so that the INPUT fields Inv_Active and J are
-  reached as siblings of INVENTORY. The result is the new INVENTORY element.
+  document element itself, or its first INPUT child); the INPUT fields
+  Inv_Active and J are read from that INPUT. The result is the new INVENTORY element.
 
   The program applies it to the INPUT it has just migrated with
   DATAFIELDSMIGRATE, as the document element of a small document of its own.
@@ -19,6 +19,12 @@
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
   <xsl:output method="xml" encoding="UTF-8" indent="yes"/>
 
+  <!-- The values of the INPUT fields Inv_Active and J. The program passes
+       them, which spares searching the fields; run on its own the stylesheet
+       reads them itself. -->
+  <xsl:param name="invactivevalue" select="string((/INPUT | /*/INPUT)[1]/FIELD[@fieldname = 'Inv_Active']/@value)"/>
+  <xsl:param name="jvalue" select="string((/INPUT | /*/INPUT)[1]/FIELD[@fieldname = 'J']/@value)"/>
+
   <xsl:template match="/">
     <xsl:apply-templates select="(/INPUT | /*/INPUT)[1]/INVENTORY[1]"/>
   </xsl:template>
@@ -26,11 +32,10 @@
   <xsl:template match="INVENTORY">
     <!-- Older files switched the deductible inventory on and off as a whole;
          the water ballast and the super-yacht tables always counted. -->
-    <xsl:variable name="invactive" select="number(../FIELD[@fieldname = 'Inv_Active']/@value) = 1"/>
-    <!-- Deck gear and forward items were taken to sit at the foot of the forestay. -->
-    <xsl:variable name="jText" select="string(../FIELD[@fieldname = 'J']/@value)"/>
-    <!-- J, or 0 when the file has none -->
-    <xsl:variable name="lcgJ" select="concat(substring('0', 1, number($jText = '')), $jText)"/>
+    <xsl:variable name="invactive" select="number($invactivevalue) = 1"/>
+    <!-- Deck gear and forward items were taken to sit at the foot of the
+         forestay: J, or 0 when the file has none. -->
+    <xsl:variable name="lcgJ" select="concat(substring('0', 1, number($jvalue = '')), $jvalue)"/>
 
     <INVENTORY>
       <INVITEM InvCode="_ballast">
