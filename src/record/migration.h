@@ -12,15 +12,22 @@
 //  - INVENTORYMIGRATE converts the old per-item inventory tables into the
 //    current _ballast, _solid and _tank tables.
 //
-// How the stylesheets see the data: each is applied to a copy of the whole
-// document the INPUT element lives in, and starts from the document's INPUT
-// (the document element itself when it is named INPUT, otherwise the document
-// element's first INPUT child). So DATAFIELDSMIGRATE finds the version of the
-// VPP output kept in OUTPUT, and INVENTORYMIGRATE, which works on INPUT's
-// INVENTORY, reaches the INPUT fields it needs (Inv_Active, J) through the
-// parent axis (../FIELD[@fieldname='J']). No stylesheet parameters are passed.
-// An INPUT that is not at that place in its document is migrated on a
-// document holding a copy of it alone (no VPP output is seen then).
+// How the stylesheets see the data: DATAFIELDSMIGRATE reads the record's
+// document itself (a copy only when the stylesheet strips whitespace, imports
+// or includes, since those may change what they read) and starts from the
+// document's INPUT (the document element itself when it is named INPUT,
+// otherwise the document element's first INPUT child), so it finds the
+// version of the VPP output kept in OUTPUT. Its result, renamed INPUT and
+// given INPUT's attributes, is the document INVENTORYMIGRATE runs on: it
+// holds the migrated fields next to the INVENTORY. An INPUT that is not at
+// that place in its document is migrated on a document holding a copy of it
+// alone (no VPP output is seen then).
+//
+// Values a stylesheet would otherwise search for are passed as top-level
+// string parameters, to a stylesheet that declares them only: vppversion (the
+// text of the first rav_xml_datafile/version) to DATAFIELDSMIGRATE,
+// invactivevalue and jvalue (the values of the fields Inv_Active and J) to
+// INVENTORYMIGRATE. Run on its own, each stylesheet finds them itself.
 //
 // The stylesheets are compiled once per process; a compiled stylesheet is
 // kept with the catalogue document it came from and compiled again only when
@@ -41,8 +48,9 @@ bool NeedsMigration(double fileVersion, double currentVersion);
 //  2. transforms INPUT's INVENTORY (created empty when missing) with
 //     INVENTORYMIGRATE, removes the old INVENTORY from INPUT and appends a
 //     deep copy of the result's root element.
-// INPUT's attributes (its version) are left as they are. Both steps run on the
-// working copy first, so INPUT is only changed when both succeed. A stylesheet
+// INPUT's attributes (its version) are left as they are. INPUT is only changed
+// when both steps succeed; the results then move into it (not copied), with
+// their line numbers. A stylesheet
 // that does not compile or fails while running raises xml::EXmlError naming
 // the stylesheet.
 void MigrateInput(xml::Node input);

@@ -4,16 +4,26 @@
   an older release, with its per-item tables, into the current tables _ballast,
   _solid and _tank.
 
-  The stylesheet runs on a copy of the record's whole document and starts at
-  the INVENTORY element of the document's INPUT (the document element itself,
-  or its first INPUT child), so that the INPUT fields Inv_Active and J are
-  reached as siblings of INVENTORY. The result is the new INVENTORY element.
+  The stylesheet starts at the INVENTORY element of the document's INPUT (the
+  document element itself, or its first INPUT child); the INPUT fields
+  Inv_Active and J are read from that INPUT. The result is the new INVENTORY element.
+
+  The program applies it to the INPUT it has just migrated with
+  DATAFIELDSMIGRATE, as the document element of a small document of its own.
+  Converted rows are written directly (literal fields with their values
+  computed in place), without named templates and their parameters.
 
   Whitespace-only text nodes of this stylesheet may be dropped when it is read
   from the catalogue: every literal blank is written inside an XPath string.
 -->
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
   <xsl:output method="xml" encoding="UTF-8" indent="yes"/>
+
+  <!-- The values of the INPUT fields Inv_Active and J. The program passes
+       them, which spares searching the fields; run on its own the stylesheet
+       reads them itself. -->
+  <xsl:param name="invactivevalue" select="string((/INPUT | /*/INPUT)[1]/FIELD[@fieldname = 'Inv_Active']/@value)"/>
+  <xsl:param name="jvalue" select="string((/INPUT | /*/INPUT)[1]/FIELD[@fieldname = 'J']/@value)"/>
 
   <xsl:template match="/">
     <xsl:apply-templates select="(/INPUT | /*/INPUT)[1]/INVENTORY[1]"/>
@@ -22,17 +32,10 @@
   <xsl:template match="INVENTORY">
     <!-- Older files switched the deductible inventory on and off as a whole;
          the water ballast and the super-yacht tables always counted. -->
-    <xsl:variable name="invactive" select="number(../FIELD[@fieldname = 'Inv_Active']/@value) = 1"/>
-    <!-- Deck gear and forward items were taken to sit at the foot of the forestay. -->
-    <xsl:variable name="jText" select="string(../FIELD[@fieldname = 'J']/@value)"/>
-    <xsl:variable name="lcgJ">
-      <xsl:choose>
-        <xsl:when test="$jText != ''">
-          <xsl:value-of select="$jText"/>
-        </xsl:when>
-        <xsl:otherwise>0</xsl:otherwise>
-      </xsl:choose>
-    </xsl:variable>
+    <xsl:variable name="invactive" select="number($invactivevalue) = 1"/>
+    <!-- Deck gear and forward items were taken to sit at the foot of the
+         forestay: J, or 0 when the file has none. -->
+    <xsl:variable name="lcgJ" select="concat(substring('0', 1, number($jvalue = '')), $jvalue)"/>
 
     <INVENTORY>
       <INVITEM InvCode="_ballast">
@@ -52,10 +55,10 @@
           <xsl:apply-templates select="INVITEM[@InvCode = 'battery']/RECORD"/>
           <xsl:apply-templates select="INVITEM[@InvCode = 'misc']/RECORD"/>
           <xsl:apply-templates select="INVITEM[@InvCode = 'deck_gear']/RECORD">
-            <xsl:with-param name="lcgJ" select="string($lcgJ)"/>
+            <xsl:with-param name="lcgJ" select="$lcgJ"/>
           </xsl:apply-templates>
           <xsl:apply-templates select="INVITEM[@InvCode = 'fwditems']/RECORD">
-            <xsl:with-param name="lcgJ" select="string($lcgJ)"/>
+            <xsl:with-param name="lcgJ" select="$lcgJ"/>
           </xsl:apply-templates>
           <xsl:apply-templates select="INVITEM[@InvCode = 'engine']/RECORD"/>
         </xsl:if>
@@ -74,234 +77,142 @@
     </INVENTORY>
   </xsl:template>
 
-  <!-- Building blocks of a converted row; the context is the old RECORD. -->
-
-  <!-- A field with a given value. -->
-  <xsl:template name="field">
-    <xsl:param name="name"/>
-    <xsl:param name="value"/>
-    <FIELD fieldname="{$name}" value="{$value}"/>
-  </xsl:template>
-
-  <!-- A field whose value is the text of a field of the old row (empty when the
-       old row does not have it). -->
-  <xsl:template name="copy">
-    <xsl:param name="name"/>
-    <xsl:param name="from" select="$name"/>
-    <FIELD fieldname="{$name}" value="{FIELD[@fieldname = $from]/@value}"/>
-  </xsl:template>
-
-  <!-- The value of a field of the old row. -->
-  <xsl:template name="old">
-    <xsl:param name="name"/>
-    <xsl:value-of select="FIELD[@fieldname = $name]/@value"/>
-  </xsl:template>
+  <!-- Converted rows; the context is the old RECORD. -->
 
   <!-- Ballast: fixed, movable (water ballast) and movable non dischargeable. -->
-  <xsl:template name="ballast-row">
-    <xsl:param name="kind"/>
-    <xsl:param name="prefix"/>
-    <xsl:param name="weight" select="'Weight'"/>
-    <xsl:param name="withTCG" select="true()"/>
-    <RECORD>
-      <xsl:call-template name="copy">
-        <xsl:with-param name="name" select="'InvItemId'"/>
-      </xsl:call-template>
-      <xsl:call-template name="field">
-        <xsl:with-param name="name" select="'Kind'"/>
-        <xsl:with-param name="value" select="$kind"/>
-      </xsl:call-template>
-      <xsl:call-template name="copy">
-        <xsl:with-param name="name" select="'Weight'"/>
-        <xsl:with-param name="from" select="concat($prefix, $weight)"/>
-      </xsl:call-template>
-      <xsl:call-template name="copy">
-        <xsl:with-param name="name" select="'LCG'"/>
-        <xsl:with-param name="from" select="concat($prefix, 'Distance')"/>
-      </xsl:call-template>
-      <xsl:call-template name="copy">
-        <xsl:with-param name="name" select="'VCG'"/>
-        <xsl:with-param name="from" select="concat($prefix, 'VCG')"/>
-      </xsl:call-template>
-      <xsl:if test="$withTCG">
-        <xsl:call-template name="copy">
-          <xsl:with-param name="name" select="'TCG'"/>
-          <xsl:with-param name="from" select="concat($prefix, 'TCG')"/>
-        </xsl:call-template>
-      </xsl:if>
-      <xsl:call-template name="copy">
-        <xsl:with-param name="name" select="'Description'"/>
-        <xsl:with-param name="from" select="concat($prefix, 'Description')"/>
-      </xsl:call-template>
-    </RECORD>
-  </xsl:template>
-
   <xsl:template match="INVITEM[@InvCode = 'ballast']/RECORD">
-    <xsl:call-template name="ballast-row">
-      <xsl:with-param name="kind" select="0"/>
-      <xsl:with-param name="prefix" select="'Ballast'"/>
-      <xsl:with-param name="withTCG" select="false()"/>
-    </xsl:call-template>
+    <RECORD>
+      <FIELD fieldname="InvItemId" value="{FIELD[@fieldname = 'InvItemId']/@value}"/>
+      <FIELD fieldname="Kind" value="0"/>
+      <FIELD fieldname="Weight" value="{FIELD[@fieldname = 'BallastWeight']/@value}"/>
+      <FIELD fieldname="LCG" value="{FIELD[@fieldname = 'BallastDistance']/@value}"/>
+      <FIELD fieldname="VCG" value="{FIELD[@fieldname = 'BallastVCG']/@value}"/>
+      <FIELD fieldname="Description" value="{FIELD[@fieldname = 'BallastDescription']/@value}"/>
+    </RECORD>
   </xsl:template>
 
   <xsl:template match="INVITEM[@InvCode = 'wbtank']/RECORD">
-    <xsl:call-template name="ballast-row">
-      <xsl:with-param name="kind" select="1"/>
-      <xsl:with-param name="prefix" select="'wbtank'"/>
-      <xsl:with-param name="weight" select="'Volume'"/>
-    </xsl:call-template>
-  </xsl:template>
-
-  <xsl:template match="INVITEM[@InvCode = 'fwbtank']/RECORD">
-    <xsl:call-template name="ballast-row">
-      <xsl:with-param name="kind" select="2"/>
-      <xsl:with-param name="prefix" select="'fwbtank'"/>
-      <xsl:with-param name="weight" select="'Volume'"/>
-    </xsl:call-template>
-  </xsl:template>
-
-  <!-- Solid items weighed at measurement, each with its own position, or
-       placed at J (deck gear, forward items) when lcgJ is given. -->
-  <xsl:template name="solid-row">
-    <xsl:param name="kind"/>
-    <xsl:param name="prefix"/>
-    <xsl:param name="lcgJ"/>
     <RECORD>
-      <xsl:call-template name="copy">
-        <xsl:with-param name="name" select="'InvItemId'"/>
-      </xsl:call-template>
-      <xsl:call-template name="field">
-        <xsl:with-param name="name" select="'Kind'"/>
-        <xsl:with-param name="value" select="$kind"/>
-      </xsl:call-template>
-      <xsl:call-template name="copy">
-        <xsl:with-param name="name" select="'WeightM'"/>
-        <xsl:with-param name="from" select="concat($prefix, 'Weight')"/>
-      </xsl:call-template>
-      <xsl:choose>
-        <xsl:when test="$lcgJ != ''">
-          <xsl:call-template name="field">
-            <xsl:with-param name="name" select="'LCG'"/>
-            <xsl:with-param name="value" select="$lcgJ"/>
-          </xsl:call-template>
-        </xsl:when>
-        <xsl:otherwise>
-          <xsl:call-template name="copy">
-            <xsl:with-param name="name" select="'LCG'"/>
-            <xsl:with-param name="from" select="concat($prefix, 'Distance')"/>
-          </xsl:call-template>
-          <xsl:call-template name="copy">
-            <xsl:with-param name="name" select="'VCG'"/>
-            <xsl:with-param name="from" select="concat($prefix, 'VCG')"/>
-          </xsl:call-template>
-        </xsl:otherwise>
-      </xsl:choose>
-      <xsl:call-template name="copy">
-        <xsl:with-param name="name" select="'Description'"/>
-        <xsl:with-param name="from" select="concat($prefix, 'Description')"/>
-      </xsl:call-template>
+      <FIELD fieldname="InvItemId" value="{FIELD[@fieldname = 'InvItemId']/@value}"/>
+      <FIELD fieldname="Kind" value="1"/>
+      <FIELD fieldname="Weight" value="{FIELD[@fieldname = 'wbtankVolume']/@value}"/>
+      <FIELD fieldname="LCG" value="{FIELD[@fieldname = 'wbtankDistance']/@value}"/>
+      <FIELD fieldname="VCG" value="{FIELD[@fieldname = 'wbtankVCG']/@value}"/>
+      <FIELD fieldname="TCG" value="{FIELD[@fieldname = 'wbtankTCG']/@value}"/>
+      <FIELD fieldname="Description" value="{FIELD[@fieldname = 'wbtankDescription']/@value}"/>
     </RECORD>
   </xsl:template>
 
+  <xsl:template match="INVITEM[@InvCode = 'fwbtank']/RECORD">
+    <RECORD>
+      <FIELD fieldname="InvItemId" value="{FIELD[@fieldname = 'InvItemId']/@value}"/>
+      <FIELD fieldname="Kind" value="2"/>
+      <FIELD fieldname="Weight" value="{FIELD[@fieldname = 'fwbtankVolume']/@value}"/>
+      <FIELD fieldname="LCG" value="{FIELD[@fieldname = 'fwbtankDistance']/@value}"/>
+      <FIELD fieldname="VCG" value="{FIELD[@fieldname = 'fwbtankVCG']/@value}"/>
+      <FIELD fieldname="TCG" value="{FIELD[@fieldname = 'fwbtankTCG']/@value}"/>
+      <FIELD fieldname="Description" value="{FIELD[@fieldname = 'fwbtankDescription']/@value}"/>
+    </RECORD>
+  </xsl:template>
+
+  <!-- Solid items weighed at measurement, each with its own position. -->
   <xsl:template match="INVITEM[@InvCode = 'anchor']/RECORD">
-    <xsl:call-template name="solid-row">
-      <xsl:with-param name="kind" select="1"/>
-      <xsl:with-param name="prefix" select="'Anchor'"/>
-    </xsl:call-template>
+    <RECORD>
+      <FIELD fieldname="InvItemId" value="{FIELD[@fieldname = 'InvItemId']/@value}"/>
+      <FIELD fieldname="Kind" value="1"/>
+      <FIELD fieldname="WeightM" value="{FIELD[@fieldname = 'AnchorWeight']/@value}"/>
+      <FIELD fieldname="LCG" value="{FIELD[@fieldname = 'AnchorDistance']/@value}"/>
+      <FIELD fieldname="VCG" value="{FIELD[@fieldname = 'AnchorVCG']/@value}"/>
+      <FIELD fieldname="Description" value="{FIELD[@fieldname = 'AnchorDescription']/@value}"/>
+    </RECORD>
   </xsl:template>
 
   <xsl:template match="INVITEM[@InvCode = 'chain']/RECORD">
-    <xsl:call-template name="solid-row">
-      <xsl:with-param name="kind" select="2"/>
-      <xsl:with-param name="prefix" select="'AChain'"/>
-    </xsl:call-template>
+    <RECORD>
+      <FIELD fieldname="InvItemId" value="{FIELD[@fieldname = 'InvItemId']/@value}"/>
+      <FIELD fieldname="Kind" value="2"/>
+      <FIELD fieldname="WeightM" value="{FIELD[@fieldname = 'AChainWeight']/@value}"/>
+      <FIELD fieldname="LCG" value="{FIELD[@fieldname = 'AChainDistance']/@value}"/>
+      <FIELD fieldname="VCG" value="{FIELD[@fieldname = 'AChainVCG']/@value}"/>
+      <FIELD fieldname="Description" value="{FIELD[@fieldname = 'AChainDescription']/@value}"/>
+    </RECORD>
   </xsl:template>
 
   <xsl:template match="INVITEM[@InvCode = 'tools']/RECORD">
-    <xsl:call-template name="solid-row">
-      <xsl:with-param name="kind" select="3"/>
-      <xsl:with-param name="prefix" select="'Tools'"/>
-    </xsl:call-template>
+    <RECORD>
+      <FIELD fieldname="InvItemId" value="{FIELD[@fieldname = 'InvItemId']/@value}"/>
+      <FIELD fieldname="Kind" value="3"/>
+      <FIELD fieldname="WeightM" value="{FIELD[@fieldname = 'ToolsWeight']/@value}"/>
+      <FIELD fieldname="LCG" value="{FIELD[@fieldname = 'ToolsDistance']/@value}"/>
+      <FIELD fieldname="VCG" value="{FIELD[@fieldname = 'ToolsVCG']/@value}"/>
+      <FIELD fieldname="Description" value="{FIELD[@fieldname = 'ToolsDescription']/@value}"/>
+    </RECORD>
   </xsl:template>
 
   <xsl:template match="INVITEM[@InvCode = 'battery']/RECORD">
-    <xsl:call-template name="solid-row">
-      <xsl:with-param name="kind" select="4"/>
-      <xsl:with-param name="prefix" select="'Battery'"/>
-    </xsl:call-template>
+    <RECORD>
+      <FIELD fieldname="InvItemId" value="{FIELD[@fieldname = 'InvItemId']/@value}"/>
+      <FIELD fieldname="Kind" value="4"/>
+      <FIELD fieldname="WeightM" value="{FIELD[@fieldname = 'BatteryWeight']/@value}"/>
+      <FIELD fieldname="LCG" value="{FIELD[@fieldname = 'BatteryDistance']/@value}"/>
+      <FIELD fieldname="VCG" value="{FIELD[@fieldname = 'BatteryVCG']/@value}"/>
+      <FIELD fieldname="Description" value="{FIELD[@fieldname = 'BatteryDescription']/@value}"/>
+    </RECORD>
   </xsl:template>
 
   <xsl:template match="INVITEM[@InvCode = 'misc']/RECORD">
-    <xsl:call-template name="solid-row">
-      <xsl:with-param name="kind" select="0"/>
-      <xsl:with-param name="prefix" select="'Misc'"/>
-    </xsl:call-template>
+    <RECORD>
+      <FIELD fieldname="InvItemId" value="{FIELD[@fieldname = 'InvItemId']/@value}"/>
+      <FIELD fieldname="Kind" value="0"/>
+      <FIELD fieldname="WeightM" value="{FIELD[@fieldname = 'MiscWeight']/@value}"/>
+      <FIELD fieldname="LCG" value="{FIELD[@fieldname = 'MiscDistance']/@value}"/>
+      <FIELD fieldname="VCG" value="{FIELD[@fieldname = 'MiscVCG']/@value}"/>
+      <FIELD fieldname="Description" value="{FIELD[@fieldname = 'MiscDescription']/@value}"/>
+    </RECORD>
   </xsl:template>
 
+  <!-- Deck gear and forward items are placed at J (lcgJ). -->
   <xsl:template match="INVITEM[@InvCode = 'deck_gear']/RECORD">
     <xsl:param name="lcgJ"/>
-    <xsl:call-template name="solid-row">
-      <xsl:with-param name="kind" select="5"/>
-      <xsl:with-param name="prefix" select="'DGear'"/>
-      <xsl:with-param name="lcgJ" select="$lcgJ"/>
-    </xsl:call-template>
+    <RECORD>
+      <FIELD fieldname="InvItemId" value="{FIELD[@fieldname = 'InvItemId']/@value}"/>
+      <FIELD fieldname="Kind" value="5"/>
+      <FIELD fieldname="WeightM" value="{FIELD[@fieldname = 'DGearWeight']/@value}"/>
+      <FIELD fieldname="LCG" value="{$lcgJ}"/>
+      <FIELD fieldname="Description" value="{FIELD[@fieldname = 'DGearDescription']/@value}"/>
+    </RECORD>
   </xsl:template>
 
   <xsl:template match="INVITEM[@InvCode = 'fwditems']/RECORD">
     <xsl:param name="lcgJ"/>
-    <xsl:call-template name="solid-row">
-      <xsl:with-param name="kind" select="6"/>
-      <xsl:with-param name="prefix" select="'FwdItems'"/>
-      <xsl:with-param name="lcgJ" select="$lcgJ"/>
-    </xsl:call-template>
+    <RECORD>
+      <FIELD fieldname="InvItemId" value="{FIELD[@fieldname = 'InvItemId']/@value}"/>
+      <FIELD fieldname="Kind" value="6"/>
+      <FIELD fieldname="WeightM" value="{FIELD[@fieldname = 'FwdItemsWeight']/@value}"/>
+      <FIELD fieldname="LCG" value="{$lcgJ}"/>
+      <FIELD fieldname="Description" value="{FIELD[@fieldname = 'FwdItemsDescription']/@value}"/>
+    </RECORD>
   </xsl:template>
 
   <xsl:template match="INVITEM[@InvCode = 'engine']/RECORD">
     <RECORD>
-      <xsl:call-template name="copy">
-        <xsl:with-param name="name" select="'InvItemId'"/>
-      </xsl:call-template>
-      <xsl:call-template name="field">
-        <xsl:with-param name="name" select="'Kind'"/>
-        <xsl:with-param name="value" select="7"/>
-      </xsl:call-template>
-      <xsl:call-template name="field">
-        <xsl:with-param name="name" select="'Description'"/>
-        <xsl:with-param name="value"
-                        select="concat(FIELD[@fieldname = 'EngineMaker']/@value, ' ', FIELD[@fieldname = 'EngineModel']/@value)"/>
-      </xsl:call-template>
+      <FIELD fieldname="InvItemId" value="{FIELD[@fieldname = 'InvItemId']/@value}"/>
+      <FIELD fieldname="Kind" value="7"/>
+      <FIELD fieldname="Description"
+             value="{concat(FIELD[@fieldname = 'EngineMaker']/@value, ' ', FIELD[@fieldname = 'EngineModel']/@value)}"/>
     </RECORD>
   </xsl:template>
 
   <xsl:template match="INVITEM[@InvCode = 'syanchor']/RECORD">
     <RECORD>
-      <xsl:call-template name="copy">
-        <xsl:with-param name="name" select="'InvItemId'"/>
-      </xsl:call-template>
-      <xsl:call-template name="field">
-        <xsl:with-param name="name" select="'Kind'"/>
-        <xsl:with-param name="value" select="8"/>
-      </xsl:call-template>
-      <xsl:call-template name="copy">
-        <xsl:with-param name="name" select="'WeightM'"/>
-        <xsl:with-param name="from" select="'Weight_M'"/>
-      </xsl:call-template>
-      <xsl:call-template name="copy">
-        <xsl:with-param name="name" select="'WeightS'"/>
-        <xsl:with-param name="from" select="'Weight'"/>
-      </xsl:call-template>
-      <xsl:call-template name="copy">
-        <xsl:with-param name="name" select="'LCG'"/>
-      </xsl:call-template>
-      <xsl:call-template name="copy">
-        <xsl:with-param name="name" select="'VCG'"/>
-      </xsl:call-template>
-      <xsl:call-template name="copy">
-        <xsl:with-param name="name" select="'add_to_gyrad'"/>
-      </xsl:call-template>
-      <xsl:call-template name="copy">
-        <xsl:with-param name="name" select="'Description'"/>
-      </xsl:call-template>
+      <FIELD fieldname="InvItemId" value="{FIELD[@fieldname = 'InvItemId']/@value}"/>
+      <FIELD fieldname="Kind" value="8"/>
+      <FIELD fieldname="WeightM" value="{FIELD[@fieldname = 'Weight_M']/@value}"/>
+      <FIELD fieldname="WeightS" value="{FIELD[@fieldname = 'Weight']/@value}"/>
+      <FIELD fieldname="LCG" value="{FIELD[@fieldname = 'LCG']/@value}"/>
+      <FIELD fieldname="VCG" value="{FIELD[@fieldname = 'VCG']/@value}"/>
+      <FIELD fieldname="add_to_gyrad" value="{FIELD[@fieldname = 'add_to_gyrad']/@value}"/>
+      <FIELD fieldname="Description" value="{FIELD[@fieldname = 'Description']/@value}"/>
     </RECORD>
   </xsl:template>
 
@@ -309,106 +220,38 @@
        otherwise, hence the specific weight 0.9 of a tank that held anything. -->
   <xsl:template match="INVITEM[@InvCode = 'tank']/RECORD">
     <RECORD>
-      <xsl:call-template name="copy">
-        <xsl:with-param name="name" select="'InvItemId'"/>
-      </xsl:call-template>
-      <xsl:call-template name="copy">
-        <xsl:with-param name="name" select="'Capacity'"/>
-        <xsl:with-param name="from" select="'TankCapacity'"/>
-      </xsl:call-template>
+      <FIELD fieldname="InvItemId" value="{FIELD[@fieldname = 'InvItemId']/@value}"/>
+      <FIELD fieldname="Capacity" value="{FIELD[@fieldname = 'TankCapacity']/@value}"/>
       <xsl:choose>
         <xsl:when test="number(FIELD[@fieldname = 'TankCondition']/@value) &gt; 0">
-          <xsl:call-template name="field">
-            <xsl:with-param name="name" select="'SG'"/>
-            <xsl:with-param name="value" select="'0.9'"/>
-          </xsl:call-template>
+          <FIELD fieldname="SG" value="0.9"/>
         </xsl:when>
         <xsl:otherwise>
           <FIELD fieldname="SG"/>
         </xsl:otherwise>
       </xsl:choose>
-      <xsl:call-template name="copy">
-        <xsl:with-param name="name" select="'ConditionM'"/>
-        <xsl:with-param name="from" select="'TankCondition'"/>
-      </xsl:call-template>
-      <xsl:call-template name="copy">
-        <xsl:with-param name="name" select="'LCG'"/>
-        <xsl:with-param name="from" select="'TankDistance'"/>
-      </xsl:call-template>
-      <xsl:call-template name="copy">
-        <xsl:with-param name="name" select="'VCG'"/>
-        <xsl:with-param name="from" select="'TankVCG'"/>
-      </xsl:call-template>
-      <xsl:call-template name="field">
-        <xsl:with-param name="name" select="'Description'"/>
-        <xsl:with-param name="value"
-                        select="concat(FIELD[@fieldname = 'TankUse']/@value, ' ', FIELD[@fieldname = 'TankType']/@value, ' ', FIELD[@fieldname = 'TankDescription']/@value)"/>
-      </xsl:call-template>
+      <FIELD fieldname="ConditionM" value="{FIELD[@fieldname = 'TankCondition']/@value}"/>
+      <FIELD fieldname="LCG" value="{FIELD[@fieldname = 'TankDistance']/@value}"/>
+      <FIELD fieldname="VCG" value="{FIELD[@fieldname = 'TankVCG']/@value}"/>
+      <FIELD fieldname="Description"
+             value="{concat(FIELD[@fieldname = 'TankUse']/@value, ' ', FIELD[@fieldname = 'TankType']/@value, ' ', FIELD[@fieldname = 'TankDescription']/@value)}"/>
     </RECORD>
   </xsl:template>
 
-  <!-- Super-yacht tanks: the content at measurement is the fill level times the volume. -->
+  <!-- Super-yacht tanks: the content at measurement is the fill level times the
+       volume, where a missing (empty) value counts 0. -->
   <xsl:template match="INVITEM[@InvCode = 'sytank']/RECORD">
-    <xsl:variable name="volume" select="FIELD[@fieldname = 'Volume']/@value"/>
-    <xsl:variable name="levelM" select="FIELD[@fieldname = 'Level_M']/@value"/>
     <RECORD>
-      <xsl:call-template name="copy">
-        <xsl:with-param name="name" select="'InvItemId'"/>
-      </xsl:call-template>
-      <xsl:call-template name="copy">
-        <xsl:with-param name="name" select="'Capacity'"/>
-        <xsl:with-param name="from" select="'Volume'"/>
-      </xsl:call-template>
-      <xsl:call-template name="copy">
-        <xsl:with-param name="name" select="'SG'"/>
-      </xsl:call-template>
-      <xsl:call-template name="field">
-        <xsl:with-param name="name" select="'ConditionM'"/>
-        <xsl:with-param name="value">
-          <xsl:call-template name="product">
-            <xsl:with-param name="a" select="string($levelM)"/>
-            <xsl:with-param name="b" select="string($volume)"/>
-          </xsl:call-template>
-        </xsl:with-param>
-      </xsl:call-template>
-      <xsl:call-template name="copy">
-        <xsl:with-param name="name" select="'LevelS'"/>
-        <xsl:with-param name="from" select="'Level'"/>
-      </xsl:call-template>
-      <xsl:call-template name="copy">
-        <xsl:with-param name="name" select="'LCG'"/>
-      </xsl:call-template>
-      <xsl:call-template name="copy">
-        <xsl:with-param name="name" select="'VCG'"/>
-      </xsl:call-template>
-      <xsl:call-template name="field">
-        <xsl:with-param name="name" select="'Description'"/>
-        <xsl:with-param name="value"
-                        select="concat(FIELD[@fieldname = 'Use']/@value, ' ', FIELD[@fieldname = 'Description']/@value)"/>
-      </xsl:call-template>
+      <FIELD fieldname="InvItemId" value="{FIELD[@fieldname = 'InvItemId']/@value}"/>
+      <FIELD fieldname="Capacity" value="{FIELD[@fieldname = 'Volume']/@value}"/>
+      <FIELD fieldname="SG" value="{FIELD[@fieldname = 'SG']/@value}"/>
+      <FIELD fieldname="ConditionM"
+             value="{sum(FIELD[@fieldname = 'Level_M'][1]/@value[. != ''])
+                     * sum(FIELD[@fieldname = 'Volume'][1]/@value[. != ''])}"/>
+      <FIELD fieldname="LevelS" value="{FIELD[@fieldname = 'Level']/@value}"/>
+      <FIELD fieldname="LCG" value="{FIELD[@fieldname = 'LCG']/@value}"/>
+      <FIELD fieldname="VCG" value="{FIELD[@fieldname = 'VCG']/@value}"/>
+      <FIELD fieldname="Description" value="{concat(FIELD[@fieldname = 'Use']/@value, ' ', FIELD[@fieldname = 'Description']/@value)}"/>
     </RECORD>
-  </xsl:template>
-
-  <!-- a × b, where a missing (empty) value counts 0. -->
-  <xsl:template name="product">
-    <xsl:param name="a"/>
-    <xsl:param name="b"/>
-    <xsl:variable name="x">
-      <xsl:choose>
-        <xsl:when test="$a = ''">0</xsl:when>
-        <xsl:otherwise>
-          <xsl:value-of select="$a"/>
-        </xsl:otherwise>
-      </xsl:choose>
-    </xsl:variable>
-    <xsl:variable name="y">
-      <xsl:choose>
-        <xsl:when test="$b = ''">0</xsl:when>
-        <xsl:otherwise>
-          <xsl:value-of select="$b"/>
-        </xsl:otherwise>
-      </xsl:choose>
-    </xsl:variable>
-    <xsl:value-of select="number($x) * number($y)"/>
   </xsl:template>
 </xsl:stylesheet>

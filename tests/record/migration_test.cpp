@@ -5,6 +5,7 @@
 #include "record/migration.h"
 #include "record/performance_features.h"
 #include "resources/resource_catalogue.h"
+#include "xml/xsl_stylesheet.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -750,3 +751,58 @@ TEST(MigrationExample, Osprey2019MigratesAndLoads) {
 }
 
 } // namespace
+
+// ------------------------------------------------------------ the stylesheets on their own
+
+namespace {
+
+// The embedded stylesheets applied as a stand-alone processor would apply
+// them: to the whole document, without the values the program passes in.
+QByteArray MigrateStandAlone(const QByteArray &file) {
+    const xml::Document doc = xml::Document::parseText(file, QStringLiteral("fixture"));
+    const auto fieldsSheet = xml::Stylesheet::compile(
+        *TResourceDM::Instance().Get(TZANXMLResourceEnum::xsl_DataFieldsMigrate), QStringLiteral("fields"));
+    const auto inventorySheet = xml::Stylesheet::compile(
+        *TResourceDM::Instance().Get(TZANXMLResourceEnum::xsl_InventoryMigrate), QStringLiteral("inventory"));
+    xml::Document fields = fieldsSheet.apply(doc);
+    xml::Document work = xml::Document::create(QStringLiteral("ZAN"));
+    xml::Node input = work.root().appendChild("INPUT");
+    input.setAttribute("version", doc.root().firstChildElement("INPUT").attribute("version"));
+    for (xml::Node c : xml::Children(fields.root()))
+        input.appendCopy(c);
+    if (input.firstChildElement("INVENTORY").isNull())
+        input.appendChild("INVENTORY");
+    const xml::Document inventory = inventorySheet.apply(work);
+    input.firstChildElement("INVENTORY").remove();
+    input.appendCopy(inventory.root());
+    return work.toBytes();
+}
+
+} // namespace
+
+TEST(MigrationStandAlone, StylesheetsFindWhatTheProgramPassesThemselves) {
+    const QByteArray inventory =
+        QByteArrayLiteral("<INVENTORY><INVITEM InvCode=\"deck_gear\"><RECORD>") +
+        F("InvItemId", "D1").toUtf8() + F("DGearWeight", "22").toUtf8() +
+        QByteArrayLiteral("</RECORD></INVITEM><INVITEM InvCode=\"tank\"><RECORD>") + F("InvItemId", "T1").toUtf8() +
+        QByteArrayLiteral("</RECORD></INVITEM></INVENTORY>");
+    const QByteArray cases[] = {
+        // the legacy fields dropped (no VPP output) and kept (VPP output 2024)
+        OldFile(F("J", "4.3") + F("Inv_Active", "1") + F("FSTA", "3") + QString::fromUtf8(inventory)),
+        OldFile(F("J", "4.3") + F("Inv_Active", "1") + F("FSTA", "3") + QString::fromUtf8(inventory),
+                VppOutput("2024")),
+        // no J: deck gear at 0; Inv_Active 0: the old tables do not count
+        OldFile(F("Inv_Active", "1") + QString::fromUtf8(inventory)),
+        OldFile(F("J", "4.3") + F("Inv_Active", "0") + QString::fromUtf8(inventory)),
+        ReadFile(kExamples + "/Osprey_2019.dxt"),
+    };
+    for (const QByteArray &file : cases) {
+        ASSERT_FALSE(file.isEmpty());
+        xml::Document doc = xml::Document::parseText(file, QStringLiteral("fixture"));
+        const xml::Node input = doc.root().firstChildElement("INPUT");
+        migration::MigrateInput(input);
+        xml::Document program = xml::Document::create(QStringLiteral("ZAN"));
+        program.root().appendCopy(input);
+        EXPECT_EQ(program.toBytes(), MigrateStandAlone(file)) << file.left(300).toStdString();
+    }
+}
