@@ -63,7 +63,12 @@ public:
         FLines << lines;
         return *this;
     }
-    QByteArray Bytes() const { return FLines.join(QStringLiteral("\r\n")).toLatin1() + "\r\n"; }
+    // The whole file: a file always holds the 21 fixed lines (see Fixed()).
+    QByteArray Bytes() const {
+        TLegacyText full = *this;
+        full.Fixed();
+        return full.FLines.join(QStringLiteral("\r\n")).toLatin1() + "\r\n";
+    }
     QStringList Lines() const { return FLines; }
 
 private:
@@ -635,6 +640,49 @@ TEST_F(LegacyDamagedFileTest, ErrorsNameTheFileAndThePlace) {
         TZanDatRecord r;
         EXPECT_EQ(ErrorOf([&]() { r.LoadDat_Legacy(c.bytes, QStringLiteral("boat.dat")); }),
                   QStringLiteral("Error loading data file \"boat.dat\":\r") + c.message);
+    }
+}
+
+// A file that ends before its fixed-column lines do has been cut short: it is
+// refused naming the line where it ends, not read as a blank record. A block
+// started early marks a deliberate end of the fixed part.
+TEST_F(LegacyDamagedFileTest, FileEndingBeforeItsFixedLinesIsRefused) {
+    const QByteArray petrel = ReadBytes(kExamples + QStringLiteral("/Petrel.dat"));
+    ASSERT_FALSE(petrel.isEmpty());
+    // the first `count` lines of Petrel.dat, each with its line end
+    const auto firstLines = [&petrel](int count) {
+        qsizetype end = 0;
+        for (int i = 0; i < count; ++i)
+            end = petrel.indexOf('\n', end) + 1;
+        return petrel.left(end);
+    };
+    const struct {
+        const char *label;
+        QByteArray bytes;
+        const char *message;  // nullptr: loads
+    } cases[] = {
+        {"empty", QByteArray(), "Line 1: the file is empty; a legacy data file starts with 21 fixed-column lines"},
+        {"only end-of-file marks", QByteArray("\x1A\x1A"), "Line 1: the file is empty"},
+        {"one line", firstLines(1), "Line 1: the file ends here, before its 21 fixed-column lines are complete"},
+        {"cut inside line 9", firstLines(8) + "  1.180 0.9",
+         "Line 9: the file ends here, before its 21 fixed-column lines are complete"},
+        {"twenty lines", firstLines(20), "Line 20: the file ends here, before its 21 fixed-column lines are complete"},
+        {"all fixed lines, no block", firstLines(21), nullptr},
+        {"last fixed line without line end", firstLines(21).chopped(2), nullptr},
+        {"block started early", firstLines(3) + "<newdata>\r\n<endnewdata>\r\n", nullptr},
+        {"whole file", petrel, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        TZanDatRecord r;
+        const QString error = ErrorOf([&]() { r.LoadDat_Legacy(c.bytes, QStringLiteral("cut.dat")); });
+        if (c.message) {
+            EXPECT_EQ(error.left(error.indexOf('\r') + 1), QStringLiteral("Error loading data file \"cut.dat\":\r"));
+            EXPECT_TRUE(error.contains(QLatin1String(c.message))) << error.toStdString();
+        } else {
+            EXPECT_EQ(error, QString());
+            EXPECT_EQ(r.Field_YachtName->AsString(), "Petrel");
+        }
     }
 }
 
