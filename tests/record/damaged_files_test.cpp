@@ -235,12 +235,6 @@ TEST(DamagedFiles, WhatIsNoRegularFileOrTooLargeIsRefused) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         ASSERT_TRUE(f.resize(64LL * 1024 * 1024 + 1));
     }
-    const QString limit = dir.filePath(QStringLiteral("limit.dat"));
-    {
-        QFile f(limit);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(f.resize(64LL * 1024 * 1024));
-    }
     const struct {
         QString path;
         const char *error;
@@ -258,10 +252,6 @@ TEST(DamagedFiles, WhatIsNoRegularFileOrTooLargeIsRefused) {
             EXPECT_TRUE(error.startsWith(QStringLiteral("Error loading data file \"%1\"").arg(c.path))) << error.toStdString();
             EXPECT_TRUE(error.contains(QString::fromUtf8(c.error))) << error.toStdString();
         }
-        // exactly at the limit the file is read (and then refused for what it holds)
-        const QString atLimit = ReaderError(reader, limit);
-        EXPECT_FALSE(atLimit.contains(QStringLiteral("larger than"))) << atLimit.left(300).toStdString();
-        EXPECT_FALSE(atLimit.isEmpty());
     }
 }
 

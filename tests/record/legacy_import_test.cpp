@@ -317,7 +317,9 @@ TEST_F(LegacyImportTest, ImportedRecordHasNoFileAndTheImportTime) {
 
 TEST_F(LegacyImportTest, ByteOrderMarkDecidesTheEncoding) {
     const QString name = QStringLiteral("\u00C9toile \u0141\u00F3d\u017A");  // Étoile Łódź
-    const QString text = name + QStringLiteral("\r\n\r\n\r\n") + QStringLiteral("      RYA");
+    // the fixed lines run to line 21
+    const QString rest = QStringLiteral("\r\n").repeated(18);
+    const QString text = name + QStringLiteral("\r\n\r\n\r\n") + QStringLiteral("      RYA") + rest;
     auto utf16 = [&](QStringConverter::Encoding e) { return QByteArray(QStringEncoder(e)(text)); };
     const struct {
         const char *label;
@@ -328,7 +330,8 @@ TEST_F(LegacyImportTest, ByteOrderMarkDecidesTheEncoding) {
         {"UTF-16 LE", QByteArray("\xFF\xFE") + QByteArray(utf16(QStringConverter::Utf16LE)), name},
         {"UTF-16 BE", QByteArray("\xFE\xFF") + QByteArray(utf16(QStringConverter::Utf16BE)), name},
         // without a mark every byte is one Latin-1 character
-        {"Latin-1", QByteArray("\xC9toile \xA3") + "\r\n\r\n\r\n      RYA", QStringLiteral("\u00C9toile \u00A3")},
+        {"Latin-1", QByteArray("\xC9toile \xA3") + "\r\n\r\n\r\n      RYA" + rest.toLatin1(),
+         QStringLiteral("\u00C9toile \u00A3")},
         {"UTF-8 without mark", text.toUtf8(), QString::fromLatin1(name.toUtf8())},
     };
     for (const auto &c : cases) {
@@ -344,7 +347,8 @@ TEST_F(LegacyImportTest, LinesMayEndWithCrLfLfOrCr) {
         SCOPED_TRACE(QByteArray(eol).toHex().toStdString());
         // a DOS end-of-file mark after the last line is no character of the file
         const QByteArray bytes =
-            QByteArray("Kestrel") + eol + "Designer" + eol + "Measurer" + eol + "000123" + eol + "\x1A";
+            QByteArray("Kestrel") + eol + "Designer" + eol + "Measurer" + eol + "000123" + eol +
+            QByteArray(eol).repeated(17) + "\x1A";
         record.LoadDat_Legacy(bytes, QStringLiteral("eol.dat"));
         EXPECT_EQ(F("YachtName").AsString(), "Kestrel");
         EXPECT_EQ(F("Designer").AsString(), "Designer");
@@ -680,7 +684,7 @@ TEST_F(LegacyDamagedFileTest, FileEndingBeforeItsFixedLinesIsRefused) {
             EXPECT_EQ(error.left(error.indexOf('\r') + 1), QStringLiteral("Error loading data file \"cut.dat\":\r"));
             EXPECT_TRUE(error.contains(QLatin1String(c.message))) << error.toStdString();
         } else {
-            EXPECT_EQ(error, QString());
+            EXPECT_EQ(error, QStringLiteral("<no error>"));
             EXPECT_EQ(r.Field_YachtName->AsString(), "Petrel");
         }
     }
