@@ -22,9 +22,9 @@ void PrintWarning(const QString &message) {
 void RefuseNewerVersion(const TZanDatRecord &record, bool force) {
     if (!record.IsNewerVersion() || force)
         return;
-    throw ERavError(QStringLiteral("Not saved: the file has data version %1, newer than %2, and saving it as %2 "
+    throw ERavError(QStringLiteral("Not saved: \"%1\" has data version %2, newer than %3, and saving it as %3 "
                                    "would lose what the newer version holds; use --force to save it anyway")
-                        .arg(textformat::FloatToInvariant(record.Version),
+                        .arg(record.DatFileName(), textformat::FloatToInvariant(record.Version),
                              textformat::FloatToInvariant(record.CurrentDataVersion())));
 }
 
