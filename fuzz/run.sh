@@ -10,12 +10,19 @@
 # to fuzz/corpus-artifacts-<name>/ with the log of the run (fuzz.log).
 # Exit code 0 when no fuzzer found anything, 1 when one did, 2 when the build
 # failed.
+#
+# Besides crashes and sanitizer reports, an input that takes longer than
+# RAV_FUZZ_TIMEOUT seconds (default 3; a data file loads in milliseconds) or
+# makes the process grow beyond RAV_FUZZ_RSS_MB (default 1024) is a finding:
+# that is how an entity expansion or a runaway allocation shows.
 set -uo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${RAV_FUZZ_BUILD_DIR:-$top/build-fuzz}"
 
 parallel=0
 seconds=600
+timeout="${RAV_FUZZ_TIMEOUT:-3}"
+rss="${RAV_FUZZ_RSS_MB:-1024}"
 names=()
 for arg in "$@"; do
   case "$arg" in
@@ -57,7 +64,7 @@ run_one() {
   mkdir -p "$corpus" "$artifacts"
   seeds "$name" | while read -r f; do cp -n "$f" "$corpus/"; done
   local log="$artifacts/fuzz.log"
-  "$build/$name" -max_len=65536 -timeout=10 -rss_limit_mb=2048 -max_total_time="$seconds" \
+  "$build/$name" -max_len=65536 -timeout="$timeout" -rss_limit_mb="$rss" -malloc_limit_mb="$rss" -max_total_time="$seconds" \
     -print_final_stats=1 -dict="$dict" -artifact_prefix="$artifacts/" "$corpus" >"$log" 2>&1
   local rc=$?
   # the last progress line carries the coverage figures

@@ -104,6 +104,47 @@ diff <(tail -n +2 "$work/petrel_dat.txt") <(tail -n +2 "$work/petrel_dxt.txt")
 "$rav" units "$work/imperial.dxt" -o "$work/metric.dxt" > /dev/null
 "$rav" info --json "$work/metric.dxt" | python3 -c 'import json,sys; d=json.load(sys.stdin); assert d["metric"] is True and abs(d["fields"]["P"] - 15.2) <= 0.0011, d["fields"]["P"]'
 
+# hostile and damaged input: refused with a message on standard error and exit 2, nothing written
+damaged="$(cd "$(dirname "$0")/data/damaged" && pwd)"
+refused() {  # refused TEXT-IN-MESSAGE COMMAND...
+  local want="$1"; shift
+  set +e; "$rav" "$@" > "$work/refused.out" 2> "$work/refused.err"; local c=$?; set -e
+  [ "$c" -eq 2 ] && grep -qF -- "$want" "$work/refused.err" && [ ! -s "$work/refused.out" ] \
+    || { echo "rav $*: exit $c, stderr: $(cat "$work/refused.err")" >&2; exit 1; }
+}
+refused 'entity declarations are not accepted' info "$damaged/dxt_entity_in_attribute.dxt"
+refused '"/dev/zero" is a device, not a regular file' info /dev/zero
+refused 'is a folder, not a regular file' save "$work" -o "$work/folder.dxt"
+refused 'Line 8: the file ends here, before its 21 fixed-column lines are complete' info "$damaged/dat_cut_in_fixed_lines.dat"
+refused 'Line 1: the file is empty' import "$damaged/dat_empty.dat" -o "$work/empty.dxt"
+[ ! -e "$work/folder.dxt" ] && [ ! -e "$work/empty.dxt" ] || { echo "a refused file was written" >&2; exit 1; }
+# validate reports a file it cannot read on standard error, in the JSON under "error"
+set +e; "$rav" validate "$examples/Aurora.dxt" "$work/nothing.dxt" > "$work/v.out" 2> "$work/v.err"; c=$?; set -e
+[ "$c" -eq 2 ] && grep -q '^rav: Error loading data file ".*nothing.dxt"' "$work/v.err" && ! grep -q 'Error loading' "$work/v.out" \
+  && grep -q '^No errors detected in input data.$' "$work/v.out" || { echo "validate error output: exit $c" >&2; exit 1; }
+# a DOCTYPE of the input is not saved
+"$rav" save "$damaged/dxt_doctype_remote_dtd.dxt" -o "$work/doctype.dxt"
+if grep -q 'DOCTYPE\|zan.dtd' "$work/doctype.dxt"; then echo "DOCTYPE carried over" >&2; exit 1; fi
+
+# a file of a newer data version: read with a warning, written only with --force
+newer="$damaged/dxt_newer_version.dxt"
+for cmd in info gsd print-xml validate; do  # (validate: 1 for the findings of the sparse record)
+  set +e; "$rav" $cmd "$newer" > /dev/null 2> "$work/warn.err"; c=$?; set -e
+  [ "$c" -le 1 ] && grep -q '^rav: warning: ".*dxt_newer_version.dxt" has data version 2031, newer than 2026' "$work/warn.err" \
+    || { echo "rav $cmd on a newer file: exit $c, stderr: $(cat "$work/warn.err")" >&2; exit 1; }
+done
+"$rav" compare "$newer" "$newer" 2> "$work/warn.err" > /dev/null
+[ "$(grep -c '^rav: warning: ' "$work/warn.err")" -eq 2 ] || { echo "compare: $(cat "$work/warn.err")" >&2; exit 1; }
+refused 'use --force to save it anyway' save "$newer" -o "$work/newer.dxt"
+refused 'use --force to save it anyway' units "$newer" -o "$work/newer.dxt"
+[ ! -e "$work/newer.dxt" ] || { echo "a newer file was saved without --force" >&2; exit 1; }
+"$rav" save --force "$newer" -o "$work/newer.dxt" 2> /dev/null
+grep -q '<INPUT version="2026"' "$work/newer.dxt" && grep -q 'value="Future"' "$work/newer.dxt"
+"$rav" units --force "$newer" -o "$work/newer_units.dxt" 2> /dev/null > /dev/null
+# what was saved is of this version: no warning any more
+"$rav" info "$work/newer.dxt" 2> "$work/warn.err" > /dev/null
+[ ! -s "$work/warn.err" ] || { echo "warning after --force save: $(cat "$work/warn.err")" >&2; exit 1; }
+
 # a definitions file next to the executable replaces the embedded one; a bad one stops with its message
 tmp=$(mktemp -d)
 cp "$rav" "$tmp/rav"

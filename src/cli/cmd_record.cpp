@@ -188,11 +188,14 @@ TCommand RegisterSaveCommand(CLI::App &app) {
     auto in = std::make_shared<std::string>();
     auto out = std::make_shared<std::string>();
     auto noBackup = std::make_shared<bool>(false);
+    auto force = std::make_shared<bool>(false);
     sub->add_option("IN", *in, "Data file to read")->required();
     sub->add_option("-o,--output", *out, "Data file to write")->required();
     sub->add_flag("--no-backup", *noBackup, "Do not keep the replaced file as a numbered backup");
-    return {sub, [in, out, noBackup]() {
+    sub->add_flag("--force", *force, "Save a file of a newer data version as the current one (what it adds is lost)");
+    return {sub, [in, out, noBackup, force]() {
                 auto record = LoadRecord(*in);
+                RefuseNewerVersion(*record, *force);
                 record->SaveDat(AbsolutePath(*out), false, !*noBackup);
                 return kExitOk;
             }};

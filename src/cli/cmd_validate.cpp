@@ -90,7 +90,17 @@ TCommand RegisterValidateCommand(CLI::App &app) {
                     QJsonObject result{{"file", path}};
                     TZANValidation list;
                     try {
-                        LoadRecord(record, path);
+                        LoadRecord(record, path, false);
+                        if (!record.LoadWarnings.isEmpty()) {
+                            progress.Clear();
+                            std::fflush(stdout);
+                            QJsonArray warnings;
+                            for (const QString &warning : record.LoadWarnings) {
+                                PrintWarning(warning);
+                                warnings.append(OneLine(warning));
+                            }
+                            result["warnings"] = warnings;
+                        }
                         record.Validate(list, o->loa);
                     } catch (const ERavError &e) {
                         code = kExitError;
@@ -98,8 +108,11 @@ TCommand RegisterValidateCommand(CLI::App &app) {
                         if (o->json) {
                             results.append(result);
                         } else {
-                            progress.ClearForOutput();
-                            std::printf("== %s\n%s\n", path.toUtf8().constData(), OneLine(e.Message()).toUtf8().constData());
+                            // errors go to standard error; the report on standard output
+                            // lists the files that were read
+                            progress.Clear();
+                            std::fflush(stdout);
+                            std::fprintf(stderr, "rav: %s\n", OneLine(e.Message()).toLocal8Bit().constData());
                         }
                         continue;
                     }
@@ -142,11 +155,14 @@ TCommand RegisterUnitsCommand(CLI::App &app) {
     auto *sub = app.add_subcommand("units", "Convert a data file between metric and imperial units");
     auto in = std::make_shared<std::string>();
     auto out = std::make_shared<std::string>();
+    auto force = std::make_shared<bool>(false);
     sub->add_option("IN", *in, "Data file to read")->required();
     sub->add_option("-o,--output", *out, "Data file to write")->required();
-    return {sub, [in, out]() {
+    sub->add_flag("--force", *force, "Write a file of a newer data version as the current one (what it adds is lost)");
+    return {sub, [in, out, force]() {
                 TZanDatRecord record;
                 LoadRecord(record, AbsolutePath(*in));
+                RefuseNewerVersion(record, *force);
                 record.ConvertUnits();
                 record.SaveDat(AbsolutePath(*out));
                 std::printf("%s: %s\n", AbsolutePath(*out).toUtf8().constData(),

@@ -30,9 +30,15 @@ struct TCommand {
 QString AbsolutePath(const std::string &path);
 // Whether a path names a legacy fixed-column data file (".dat").
 bool IsLegacyDataFile(const QString &path);
+// "rav: warning: ..." on standard error.
+void PrintWarning(const QString &message);
+// Refuses (ERavError) to go on writing a record loaded from a file of a newer
+// data version, unless `force` is set: saving would lose what that version holds.
+void RefuseNewerVersion(const TZanDatRecord &record, bool force);
 // Loads a data file into the record: XML data files as they are, legacy ones
 // through the legacy reader (the record then has no file name until saved).
-void LoadRecord(TZanDatRecord &record, const QString &absolutePath);
+// What the load warns about goes to standard error (unless the caller prints it).
+void LoadRecord(TZanDatRecord &record, const QString &absolutePath, bool printWarnings = true);
 std::unique_ptr<TZanDatRecord> LoadRecord(const std::string &path);
 
 TCommand RegisterFieldsCommand(CLI::App &app);

@@ -1,6 +1,7 @@
 #include "record/dat_record.h"
 
 #include "core/errors.h"
+#include "core/input_file.h"
 #include "core/numeric.h"
 #include "core/text_format.h"
 #include "record/migration.h"
@@ -206,11 +207,13 @@ void TZanDatRecord::Empty() {
 void TZanDatRecord::LoadDat(const QString &fileName) {
     FDatFileName = fileName;
     ControlID = QUuid();
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EFileError(QStringLiteral("Error loading data file \"%1\":\r%2").arg(fileName, f.errorString()));
-    const QByteArray content = f.readAll();
-    f.close();
+    LoadWarnings.clear();
+    QByteArray content;
+    try {
+        content = inputfile::ReadInputFile(fileName);
+    } catch (const ERavError &e) {
+        throw EFileError(QStringLiteral("Error loading data file \"%1\":\r%2").arg(fileName, e.Message()));
+    }
     try {
         LoadDatFromBytes(content, fileName);
     } catch (const ERavError &e) {
@@ -221,6 +224,7 @@ void TZanDatRecord::LoadDat(const QString &fileName) {
 
 void TZanDatRecord::LoadDatFromBytes(const QByteArray &content, const QString &sourceName) {
     Empty();
+    LoadWarnings.clear();
     FOriginalBytes = content;
     FOriginalText.clear();
     xmlDat = xml::Document::parseText(content, sourceName);
@@ -228,6 +232,13 @@ void TZanDatRecord::LoadDatFromBytes(const QByteArray &content, const QString &s
     if (input.isNull())
         throw EFileError(QStringLiteral("\"%1\" holds no INPUT element").arg(sourceName));
     LoadFromXML(input);
+    // A newer program's file is read as far as this program knows its fields;
+    // what the newer version added is not kept.
+    if (IsNewerVersion())
+        LoadWarnings << QStringLiteral("\"%1\" has data version %2, newer than %3, the version this program "
+                                       "knows; fields of the newer version are not read and would be lost on saving")
+                            .arg(sourceName, textformat::FloatToInvariant(Version),
+                                 textformat::FloatToInvariant(CurrentDataVersion()));
 }
 
 QString TZanDatRecord::OriginalContent() const {

@@ -43,6 +43,12 @@ public:
     double dxtDate = 0;     // day number: file modification time, or the import time
     QUuid ControlID;
     double Version = 0;     // data version of the loaded file; the current one after a save
+    // What the last load found worth telling but did not refuse (a file of a
+    // newer data version), one message per entry naming the file; emptied by every load.
+    QStringList LoadWarnings;
+    // The loaded file has a data version above the one this program writes:
+    // saving it would drop what the newer version holds.
+    bool IsNewerVersion() const { return Version > CurrentDataVersion(); }
     // The complete text of the file as loaded (decoded when asked for).
     QString OriginalContent() const;
     void SetOriginalContent(const QString &text);
@@ -94,6 +100,7 @@ public:
 
     // Data file ------------------------------------------------------------------------
     // Loads a `.dxt` file; errors name the file ("Error loading data file ...").
+    // Only a regular file of at most 64 MB is read.
     void LoadDat(const QString &fileName);
     // Loads the text of a data file; `sourceName` names it in messages.
     void LoadDatFromBytes(const QByteArray &content, const QString &sourceName);

@@ -4,6 +4,7 @@
 #include "record/legacy_import.h"
 
 #include "core/errors.h"
+#include "core/input_file.h"
 #include "core/numeric.h"
 #include "core/text_format.h"
 #include "record/dat_record.h"
@@ -118,6 +119,19 @@ void CheckIsText(const QStringList &lines) {
                                      .arg(static_cast<int>(u)));
         }
     }
+}
+
+// The fixed-column lines end at line `needed`; a file that ends before them,
+// without starting its block, is refused naming the line where it ends.
+void CheckFixedLinesComplete(qsizetype lineCount, qsizetype needed, bool blockStarted) {
+    if (blockStarted || lineCount >= needed)
+        return;
+    if (lineCount == 0)
+        throw EFileError(QStringLiteral("Line 1: the file is empty; a legacy data file starts with %1 fixed-column lines")
+                             .arg(needed));
+    throw EFileError(QStringLiteral("Line %1: the file ends here, before its %2 fixed-column lines are complete")
+                         .arg(lineCount)
+                         .arg(needed));
 }
 
 // The block after the fixed lines, each line with its number in the file.
@@ -569,11 +583,12 @@ void DeriveMissingValues(TZanDatRecord &r) {
 // ------------------------------------------------------------------ TZanDatRecord
 
 void TZanDatRecord::LoadDat_Legacy(const QString &fileName) {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EFileError(LoadError(fileName, f.errorString()));
-    const QByteArray content = f.readAll();
-    f.close();
+    QByteArray content;
+    try {
+        content = inputfile::ReadInputFile(fileName);
+    } catch (const ERavError &e) {
+        throw EFileError(LoadError(fileName, e.Message()));
+    }
     LoadDat_Legacy(content, fileName);
 }
 
@@ -581,6 +596,7 @@ void TZanDatRecord::LoadDat_Legacy(const QByteArray &content, const QString &sou
     // An imported record has no file until it is saved.
     FDatFileName.clear();
     ControlID = QUuid();
+    LoadWarnings.clear();
     dxtDate = textformat::DateTimeToDayNumber(QDateTime::currentDateTime());
     try {
         InitXmlDat();
@@ -589,14 +605,19 @@ void TZanDatRecord::LoadDat_Legacy(const QByteArray &content, const QString &sou
         const QStringList lines = SplitLines(OriginalContent());
         CheckIsText(lines);
 
-        // The fixed lines; a short file may start its block early.
+        // The fixed lines; a file may start its block before they end. A file
+        // that simply ends before them has been cut short (or is no legacy
+        // data file at all): reading it would give a blank record.
         qsizetype fixedCount = std::min<qsizetype>(static_cast<qsizetype>(DatRowSize.size()), lines.size());
+        bool blockStarted = false;
         for (qsizetype i = 0; i < fixedCount; ++i) {
             if (StartsWith(lines[i], QLatin1String("<newdata>"))) {
                 fixedCount = i;
+                blockStarted = true;
                 break;
             }
         }
+        CheckFixedLinesComplete(lines.size(), static_cast<qsizetype>(DatRowSize.size()), blockStarted);
         const QStringList fixedLines = lines.mid(0, fixedCount);
         for (int i = 0; i < FieldCount(); ++i)
             DatFields(i)->ReadValue(fixedLines);

@@ -1,12 +1,16 @@
 #include "xml/xml_document.h"
 
+#include "core/input_file.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QUrl>
 
 #include <libexslt/exslt.h>
+#include <libxml/entities.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
@@ -40,17 +44,10 @@ QString cleanMessage(const char *msg) {
     return m.isEmpty() ? QStringLiteral("unknown error") : m;
 }
 
-// Documents a stylesheet reads (document(), xsl:import, xsl:include) are
-// parsed like every other document here: external entities stay unexpanded,
-// no external DTD is loaded and nothing comes over the network. The
-// processor's own options would expand entities and load DTDs.
-xsltDocLoaderFunc gProcessorLoader = nullptr;
-
-xmlDocPtr safeDocumentLoader(const xmlChar *uri, xmlDictPtr dict, int options, void *ctxt, xsltLoadType type) {
-    options &= ~(XML_PARSE_NOENT | XML_PARSE_DTDLOAD | XML_PARSE_DTDATTR | XML_PARSE_DTDVALID | XML_PARSE_XINCLUDE);
-    options |= XML_PARSE_NONET;
-    return gProcessorLoader(uri, dict, options, ctxt, type);
-}
+struct ParseReport;
+void installReaderRules(xmlParserCtxtPtr ctxt, ParseReport *report);
+void dropDocumentType(xmlDocPtr doc);
+xmlDocPtr safeDocumentLoader(const xmlChar *uri, xmlDictPtr dict, int options, void *, xsltLoadType);
 
 } // namespace
 
@@ -69,7 +66,6 @@ void ensureInitialised() {
         xsltSetSecurityPrefs(prefs, XSLT_SECPREF_READ_NETWORK, xsltSecurityForbid);
         xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_NETWORK, xsltSecurityForbid);
         xsltSetDefaultSecurityPrefs(prefs);
-        gProcessorLoader = xsltDocDefaultLoader;
         xsltSetLoaderFunc(safeDocumentLoader);
     });
 }
@@ -291,52 +287,140 @@ Document Document::create(const QString &rootName) {
 
 namespace {
 
-// The first error of a parse. The parser goes on after a fatal error and its
-// "last error" then points at some later symptom, often lines further down.
-struct FirstParseError {
+// What a parse found worth reporting: the first error, or a refusal of the
+// document's own making (a declared entity) that stopped the parser.
+struct ParseReport {
     bool set = false;
     int line = 0;
     QString message;
 };
 
-void recordFirstParseError(void *userData, xmlErrorPtr err) {
+ParseReport *reportOf(void *userData) {
     auto *ctxt = static_cast<xmlParserCtxtPtr>(userData);
-    auto *first = ctxt ? static_cast<FirstParseError *>(ctxt->_private) : nullptr;
-    if (!first || !err || first->set || err->level < XML_ERR_ERROR)
+    return ctxt ? static_cast<ParseReport *>(ctxt->_private) : nullptr;
+}
+
+// The parser goes on after a fatal error and its "last error" then points at
+// some later symptom, often lines further down: keep the first.
+void recordFirstParseError(void *userData, xmlErrorPtr err) {
+    ParseReport *report = reportOf(userData);
+    if (!report || !err || report->set)
         return;
-    first->set = true;
-    first->line = err->line;
-    first->message = cleanMessage(err->message);
+    // A reference to an entity declared nowhere (only possible beside an external
+    // DTD, which is never read) is a warning to the parser; no file read here may
+    // hold one, and a saved document would no longer be well-formed.
+    if (err->level < XML_ERR_ERROR && err->code != XML_WAR_UNDECLARED_ENTITY)
+        return;
+    report->set = true;
+    report->line = err->line;
+    report->message = cleanMessage(err->message);
+}
+
+// No document this program reads needs an entity beyond the predefined ones
+// (&lt; &gt; &amp; &quot; &apos;) and character references. A declaration is
+// refused the moment the parser has read it, before any reference to it can be
+// expanded: in element content or in attribute values, where a small entity
+// referenced many times costs time and memory out of all proportion.
+void refuseEntityDeclaration(void *userData, const xmlChar *name, int type, const xmlChar *, const xmlChar *,
+                             xmlChar *) {
+    auto *ctxt = static_cast<xmlParserCtxtPtr>(userData);
+    ParseReport *report = reportOf(userData);
+    if (report && !report->set) {
+        const bool parameter = type == XML_INTERNAL_PARAMETER_ENTITY || type == XML_EXTERNAL_PARAMETER_ENTITY;
+        report->set = true;
+        report->line = ctxt && ctxt->input ? ctxt->input->line : 0;
+        report->message = QStringLiteral("the document declares the %1entity \"%2\"; entity declarations are not accepted")
+                              .arg(parameter ? QStringLiteral("parameter ") : QString(), fromX(name));
+    }
+    if (ctxt)
+        xmlStopParser(ctxt);
+}
+
+// The parser asks for every entity it meets other than the predefined ones.
+// With declarations refused there is none to give; the reference is an error.
+xmlEntityPtr refuseEntityReference(void *userData, const xmlChar *name) {
+    auto *ctxt = static_cast<xmlParserCtxtPtr>(userData);
+    ParseReport *report = reportOf(userData);
+    if (report && !report->set) {
+        report->set = true;
+        report->line = ctxt && ctxt->input ? ctxt->input->line : 0;
+        report->message = QStringLiteral("reference to the undeclared entity \"%1\"").arg(fromX(name));
+    }
+    if (ctxt)
+        xmlStopParser(ctxt);
+    return nullptr;
+}
+
+void installReaderRules(xmlParserCtxtPtr ctxt, ParseReport *report) {
+    ctxt->_private = report;
+    ctxt->sax->serror = recordFirstParseError;
+    ctxt->sax->entityDecl = refuseEntityDeclaration;
+    ctxt->sax->unparsedEntityDecl = [](void *userData, const xmlChar *name, const xmlChar *, const xmlChar *,
+                                       const xmlChar *) {
+        refuseEntityDeclaration(userData, name, XML_EXTERNAL_GENERAL_UNPARSED_ENTITY, nullptr, nullptr, nullptr);
+    };
+    ctxt->sax->getEntity = refuseEntityReference;
+    ctxt->sax->getParameterEntity = refuseEntityReference;
+}
+
+// A document keeps no document type: nothing read from one is used, and a
+// document written out again must not carry a DTD reference or declarations
+// from the file it was read from.
+void dropDocumentType(xmlDocPtr doc) {
+    for (xmlDtdPtr dtd : {doc->intSubset, doc->extSubset}) {
+        if (!dtd)
+            continue;
+        if (doc->intSubset == dtd)
+            doc->intSubset = nullptr;
+        if (doc->extSubset == dtd)
+            doc->extSubset = nullptr;
+        xmlUnlinkNode(reinterpret_cast<xmlNodePtr>(dtd));
+        xmlFreeDtd(dtd);
+    }
+}
+
+// Documents a stylesheet reads (document(), xsl:import, xsl:include) are
+// parsed by the same rules as every other document here: no declared
+// entities, no external DTD, nothing over the network. The processor's own
+// options would expand entities and load DTDs; its security preferences are
+// checked before it calls this loader.
+xmlDocPtr safeDocumentLoader(const xmlChar *uri, xmlDictPtr dict, int options, void *, xsltLoadType) {
+    options &= ~(XML_PARSE_NOENT | XML_PARSE_DTDLOAD | XML_PARSE_DTDATTR | XML_PARSE_DTDVALID | XML_PARSE_XINCLUDE);
+    options |= XML_PARSE_NONET;
+    xmlParserCtxtPtr pctxt = xmlNewParserCtxt();
+    if (!pctxt)
+        return nullptr;
+    if (dict) {
+        if (pctxt->dict)
+            xmlDictFree(pctxt->dict);
+        pctxt->dict = dict;
+        xmlDictReference(dict);
+    }
+    xmlCtxtUseOptions(pctxt, options);
+    ParseReport report;
+    installReaderRules(pctxt, &report);
+    xmlParserInputPtr input = xmlLoadExternalEntity(reinterpret_cast<const char *>(uri), nullptr, pctxt);
+    if (!input) {
+        xmlFreeParserCtxt(pctxt);
+        return nullptr;
+    }
+    inputPush(pctxt, input);
+    if (!pctxt->directory)
+        pctxt->directory = xmlParserGetDirectory(reinterpret_cast<const char *>(uri));
+    xmlParseDocument(pctxt);
+    xmlDocPtr doc = pctxt->myDoc;
+    pctxt->myDoc = nullptr;
+    if (doc && (!pctxt->wellFormed || report.set)) {
+        xmlFreeDoc(doc);
+        doc = nullptr;
+    }
+    xmlFreeParserCtxt(pctxt);
+    if (doc)
+        dropDocumentType(doc);
+    return doc;
 }
 
 } // namespace
-
-// The parser keeps an attribute value that refers to an entity declared in
-// the document as a list of text and entity references. Such a value is made
-// one text node, the form attributeUtf8 reads. A reference to an entity
-// declared nowhere in reach (an unread external DTD) is left as it is.
-static bool allReferencesDeclared(xmlDocPtr doc, xmlNodePtr list) {
-    for (xmlNodePtr c = list; c; c = c->next)
-        if (c->type == XML_ENTITY_REF_NODE && !xmlGetDocEntity(doc, c->name))
-            return false;
-    return true;
-}
-
-static void flattenAttributeValues(xmlNodePtr n) {
-    for (; n; n = n->next) {
-        if (n->type != XML_ELEMENT_NODE)
-            continue;
-        for (xmlAttrPtr a = n->properties; a; a = a->next) {
-            if (!a->children || (a->children->type == XML_TEXT_NODE && !a->children->next) ||
-                !allReferencesDeclared(n->doc, a->children))
-                continue;
-            xmlChar *value = xmlNodeListGetString(n->doc, a->children, 1);
-            xmlSetNsProp(n, a->ns, a->name, value ? value : X(""));
-            xmlFree(value);
-        }
-        flattenAttributeValues(n->children);
-    }
-}
 
 // `baseUrl` (may be null) is the document's own address, against which the
 // relative references of a stylesheet (xsl:include, document()) resolve.
@@ -346,19 +430,18 @@ static Document parseWith(const char *data, int size, const QString &sourceName,
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (!ctxt)
         throw EXmlError(QStringLiteral("Out of memory parsing \"%1\"").arg(sourceName));
-    FirstParseError firstError;
-    ctxt->_private = &firstError;
-    ctxt->sax->serror = recordFirstParseError;
+    ParseReport report;
+    installReaderRules(ctxt, &report);
     // No network, no entity substitution, no DTD loading; blanks dropped so the
     // saved form is indented afresh.
     int options = XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_BIG_LINES | XML_PARSE_COMPACT;
     if (blanks == Document::Blanks::Drop)
         options |= XML_PARSE_NOBLANKS;
     xmlDocPtr doc = xmlCtxtReadMemory(ctxt, data, size, baseUrl, nullptr, options);
-    if (!doc || !ctxt->wellFormed) {
+    if (!doc || !ctxt->wellFormed || report.set) {
         xmlErrorPtr err = xmlCtxtGetLastError(ctxt);
-        const int line = firstError.set ? firstError.line : err ? err->line : 0;
-        const QString msg = firstError.set ? firstError.message : cleanMessage(err ? err->message : nullptr);
+        const int line = report.set ? report.line : err ? err->line : 0;
+        const QString msg = report.set ? report.message : cleanMessage(err ? err->message : nullptr);
         if (doc)
             xmlFreeDoc(doc);
         xmlFreeParserCtxt(ctxt);
@@ -369,16 +452,17 @@ static Document parseWith(const char *data, int size, const QString &sourceName,
         xmlFreeDoc(doc);
         throw EXmlError(QStringLiteral("Error reading XML \"%1\", line 1: no root element").arg(sourceName));
     }
-    if (doc->intSubset && doc->intSubset->entities)
-        flattenAttributeValues(xmlDocGetRootElement(doc));
+    dropDocumentType(doc);
     return Document(doc);
 }
 
 Document Document::parseFile(const QString &path, Blanks blanks) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EXmlError(QStringLiteral("Cannot open \"%1\": %2").arg(path, f.errorString()));
-    const QByteArray data = f.readAll();
+    QByteArray data;
+    try {
+        data = inputfile::ReadInputFile(path);
+    } catch (const EFileError &e) {
+        throw EXmlError(e.Message());
+    }
     if (data.size() > std::numeric_limits<int>::max())
         throw EXmlError(QStringLiteral("Error reading XML \"%1\": file too large").arg(path));
     const QByteArray url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded();

@@ -12,8 +12,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -40,7 +45,11 @@ const TExpected kExpected[] = {
     {"dxt_invalid_utf8.dxt", "line 4: Input is not proper UTF-8", nullptr},
     {"dxt_nul_bytes.dxt", "line 4: Char 0x0 out of allowed range", nullptr},
     {"dxt_deeply_nested.dxt", "line 5: Excessive depth in document", nullptr},
-    {"dxt_billion_laughs.dxt", "line 16: Detected an entity reference loop", nullptr},
+    {"dxt_billion_laughs.dxt", "line 3: the document declares the entity \"a\"; entity declarations are not accepted",
+     nullptr},
+    {"dxt_entity_in_attribute.dxt", "line 3: the document declares the entity \"e\"", nullptr},
+    {"dxt_external_entity.dxt", "line 3: the document declares the entity \"host\"", nullptr},
+    {"dxt_undeclared_entity.dxt", "line 5: reference to the undeclared entity \"owner\"", nullptr},
     {"dxt_wrong_root.dxt", "holds no INPUT element", nullptr},
     {"dxt_input_is_root.dxt", "holds no INPUT element", nullptr},
     // ---- .dxt: values and tables
@@ -51,15 +60,18 @@ const TExpected kExpected[] = {
     {"dxt_performance_features_garbage.dxt", nullptr, "Features"},
     {"dxt_huge_repeated_rows.dxt", nullptr, "Repeats"},
     {"dxt_nested_within_limits.dxt", nullptr, "Nested"},
-    {"dxt_external_entity.dxt", nullptr, "External"},
+    {"dxt_doctype_remote_dtd.dxt", nullptr, "Remote DTD"},
+    {"dxt_newer_version.dxt", nullptr, "Future"},
     // ---- .dxt of older versions: through the migration first
     {"dxt_old_broken_inventory.dxt", "_ballast, field \"Weight\"", nullptr},
     {"dxt_old_version_no_inventory.dxt", "sym_spin, field \"SMG\", line 10: 'x' is not a valid floating point value",
      nullptr},
     // ---- .dat
-    {"dat_empty.dat", nullptr, ""},
-    {"dat_ctrl_z_only.dat", nullptr, ""},
-    {"dat_missing_lines.dat", nullptr, "Petrel"},
+    {"dat_empty.dat", "Line 1: the file is empty", nullptr},
+    {"dat_ctrl_z_only.dat", "Line 1: the file is empty", nullptr},
+    {"dat_missing_lines.dat", "Line 3: the file ends here, before its 21 fixed-column lines are complete", nullptr},
+    {"dat_cut_in_fixed_lines.dat", "Line 8: the file ends here, before its 21 fixed-column lines are complete",
+     nullptr},
     {"dat_short_lines.dat", nullptr, "Pet"},
     {"dat_block_on_first_line.dat", nullptr, ""},
     {"dat_nul_bytes.dat", "Line 1, column 6: binary data (character code 0)", nullptr},
@@ -178,4 +190,115 @@ TEST(DamagedFiles, OutcomeDoesNotDependOnWhatTheRecordHeldBefore) {
                       fresh.Inventory().Invs(t).DataSet.RecordCount())
                 << fresh.Inventory().Invs(t).InvCode.toStdString();
     }
+}
+
+// ================================================================== what is no data file
+
+namespace {
+
+// Both readers, each on the path given.
+struct TReader {
+    const char *name;
+    std::function<void(TZanDatRecord &, const QString &)> read;
+};
+
+const TReader kReaders[] = {
+    {"LoadDat", [](TZanDatRecord &r, const QString &p) { r.LoadDat(p); }},
+    {"LoadDat_Legacy", [](TZanDatRecord &r, const QString &p) { r.LoadDat_Legacy(p); }},
+};
+
+QString ReaderError(const TReader &reader, const QString &path) {
+    TZanDatRecord record;
+    try {
+        reader.read(record, path);
+    } catch (const ERavError &e) {
+        return e.Message();
+    }
+    return QString();
+}
+
+} // namespace
+
+// A folder, a device that never ends, a pipe nobody writes to and a file far
+// larger than any data file are refused before they are read, naming the file.
+TEST(DamagedFiles, WhatIsNoRegularFileOrTooLargeIsRefused) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("boat.dxt"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString fifo = dir.filePath(QStringLiteral("pipe.dat"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // sparse: takes no room on the disk
+    const QString large = dir.filePath(QStringLiteral("large.dxt"));
+    {
+        QFile f(large);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(64LL * 1024 * 1024 + 1));
+    }
+    const struct {
+        QString path;
+        const char *error;
+    } cases[] = {
+        {folder, "is a folder, not a regular file"},
+        {QStringLiteral("/dev/zero"), "is a device, not a regular file"},
+        {fifo, "is a pipe, not a regular file"},
+        {large, "is larger than 64 MB, the limit for a file read by this program"},
+        {dir.filePath(QStringLiteral("missing.dxt")), "No such file or directory"},
+    };
+    for (const TReader &reader : kReaders) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(reader.name) + " " + c.path.toStdString());
+            const QString error = ReaderError(reader, c.path);
+            EXPECT_TRUE(error.startsWith(QStringLiteral("Error loading data file \"%1\"").arg(c.path))) << error.toStdString();
+            EXPECT_TRUE(error.contains(QString::fromUtf8(c.error))) << error.toStdString();
+        }
+    }
+}
+
+// ================================================================== what the file holds beyond the data
+
+// A data file written by a newer release loads as far as its fields are known,
+// and says so; a file of this or an older version loads without a word.
+TEST(DamagedFiles, NewerDataVersionLoadsWithAWarning) {
+    TZanDatRecord record;
+    ASSERT_FALSE(Read(record, PathOf("dxt_newer_version.dxt")).has_value());
+    EXPECT_EQ(record.Version, 2031);
+    EXPECT_TRUE(record.IsNewerVersion());
+    ASSERT_EQ(record.LoadWarnings.size(), 1);
+    const QString warning = record.LoadWarnings.first();
+    EXPECT_TRUE(warning.contains(PathOf("dxt_newer_version.dxt"))) << warning.toStdString();
+    EXPECT_TRUE(warning.contains(QStringLiteral("data version 2031, newer than 2026"))) << warning.toStdString();
+    EXPECT_EQ(record.Field_LOA->AsFloat(), 11.6);
+
+    // the next load starts without the warning of the last
+    for (const char *other : {"/../../examples/Aurora.dxt", "/../../examples/Osprey_2019.dxt"}) {
+        SCOPED_TRACE(other);
+        ASSERT_FALSE(Read(record, QString::fromUtf8(RAV_TEST_DATA_DIR) + QString::fromUtf8(other)).has_value());
+        EXPECT_FALSE(record.IsNewerVersion());
+        EXPECT_TRUE(record.LoadWarnings.isEmpty());
+    }
+    ASSERT_FALSE(Read(record, PathOf("dxt_newer_version.dxt")).has_value());
+    ASSERT_EQ(record.LoadWarnings.size(), 1);
+    ASSERT_FALSE(Read(record, QStringLiteral(RAV_TEST_DATA_DIR "/../../examples/Petrel.dat")).has_value());
+    EXPECT_TRUE(record.LoadWarnings.isEmpty());
+}
+
+// The document type of a loaded file (a remote DTD, declarations) is not carried into the saved file.
+TEST(DamagedFiles, SavedFileHasNoDocumentType) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TZanDatRecord record;
+    ASSERT_FALSE(Read(record, PathOf("dxt_doctype_remote_dtd.dxt")).has_value());
+    EXPECT_EQ(record.GetDatField(QStringLiteral("Owner"))->AsString(), QString::fromUtf8("A & B \u263A"));
+    const QString saved = dir.filePath(QStringLiteral("saved.dxt"));
+    record.SaveDat(saved, false, false);
+    QFile f(saved);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_FALSE(bytes.contains("DOCTYPE")) << bytes.left(300).toStdString();
+    EXPECT_FALSE(bytes.contains("zan.dtd"));
+    EXPECT_TRUE(bytes.contains("value=\"A &amp; B")) << bytes.toStdString();
+    TZanDatRecord again;
+    ASSERT_FALSE(Read(again, saved).has_value());
+    EXPECT_EQ(again.GetDatField(QStringLiteral("Owner"))->AsString(), QString::fromUtf8("A & B \u263A"));
 }

@@ -63,7 +63,12 @@ public:
         FLines << lines;
         return *this;
     }
-    QByteArray Bytes() const { return FLines.join(QStringLiteral("\r\n")).toLatin1() + "\r\n"; }
+    // The whole file: a file always holds the 21 fixed lines (see Fixed()).
+    QByteArray Bytes() const {
+        TLegacyText full = *this;
+        full.Fixed();
+        return full.FLines.join(QStringLiteral("\r\n")).toLatin1() + "\r\n";
+    }
     QStringList Lines() const { return FLines; }
 
 private:
@@ -312,7 +317,9 @@ TEST_F(LegacyImportTest, ImportedRecordHasNoFileAndTheImportTime) {
 
 TEST_F(LegacyImportTest, ByteOrderMarkDecidesTheEncoding) {
     const QString name = QStringLiteral("\u00C9toile \u0141\u00F3d\u017A");  // Étoile Łódź
-    const QString text = name + QStringLiteral("\r\n\r\n\r\n") + QStringLiteral("      RYA");
+    // the fixed lines run to line 21
+    const QString rest = QStringLiteral("\r\n").repeated(18);
+    const QString text = name + QStringLiteral("\r\n\r\n\r\n") + QStringLiteral("      RYA") + rest;
     auto utf16 = [&](QStringConverter::Encoding e) { return QByteArray(QStringEncoder(e)(text)); };
     const struct {
         const char *label;
@@ -323,7 +330,8 @@ TEST_F(LegacyImportTest, ByteOrderMarkDecidesTheEncoding) {
         {"UTF-16 LE", QByteArray("\xFF\xFE") + QByteArray(utf16(QStringConverter::Utf16LE)), name},
         {"UTF-16 BE", QByteArray("\xFE\xFF") + QByteArray(utf16(QStringConverter::Utf16BE)), name},
         // without a mark every byte is one Latin-1 character
-        {"Latin-1", QByteArray("\xC9toile \xA3") + "\r\n\r\n\r\n      RYA", QStringLiteral("\u00C9toile \u00A3")},
+        {"Latin-1", QByteArray("\xC9toile \xA3") + "\r\n\r\n\r\n      RYA" + rest.toLatin1(),
+         QStringLiteral("\u00C9toile \u00A3")},
         {"UTF-8 without mark", text.toUtf8(), QString::fromLatin1(name.toUtf8())},
     };
     for (const auto &c : cases) {
@@ -339,7 +347,8 @@ TEST_F(LegacyImportTest, LinesMayEndWithCrLfLfOrCr) {
         SCOPED_TRACE(QByteArray(eol).toHex().toStdString());
         // a DOS end-of-file mark after the last line is no character of the file
         const QByteArray bytes =
-            QByteArray("Kestrel") + eol + "Designer" + eol + "Measurer" + eol + "000123" + eol + "\x1A";
+            QByteArray("Kestrel") + eol + "Designer" + eol + "Measurer" + eol + "000123" + eol +
+            QByteArray(eol).repeated(17) + "\x1A";
         record.LoadDat_Legacy(bytes, QStringLiteral("eol.dat"));
         EXPECT_EQ(F("YachtName").AsString(), "Kestrel");
         EXPECT_EQ(F("Designer").AsString(), "Designer");
@@ -635,6 +644,49 @@ TEST_F(LegacyDamagedFileTest, ErrorsNameTheFileAndThePlace) {
         TZanDatRecord r;
         EXPECT_EQ(ErrorOf([&]() { r.LoadDat_Legacy(c.bytes, QStringLiteral("boat.dat")); }),
                   QStringLiteral("Error loading data file \"boat.dat\":\r") + c.message);
+    }
+}
+
+// A file that ends before its fixed-column lines do has been cut short: it is
+// refused naming the line where it ends, not read as a blank record. A block
+// started early marks a deliberate end of the fixed part.
+TEST_F(LegacyDamagedFileTest, FileEndingBeforeItsFixedLinesIsRefused) {
+    const QByteArray petrel = ReadBytes(kExamples + QStringLiteral("/Petrel.dat"));
+    ASSERT_FALSE(petrel.isEmpty());
+    // the first `count` lines of Petrel.dat, each with its line end
+    const auto firstLines = [&petrel](int count) {
+        qsizetype end = 0;
+        for (int i = 0; i < count; ++i)
+            end = petrel.indexOf('\n', end) + 1;
+        return petrel.left(end);
+    };
+    const struct {
+        const char *label;
+        QByteArray bytes;
+        const char *message;  // nullptr: loads
+    } cases[] = {
+        {"empty", QByteArray(), "Line 1: the file is empty; a legacy data file starts with 21 fixed-column lines"},
+        {"only end-of-file marks", QByteArray("\x1A\x1A"), "Line 1: the file is empty"},
+        {"one line", firstLines(1), "Line 1: the file ends here, before its 21 fixed-column lines are complete"},
+        {"cut inside line 9", firstLines(8) + "  1.180 0.9",
+         "Line 9: the file ends here, before its 21 fixed-column lines are complete"},
+        {"twenty lines", firstLines(20), "Line 20: the file ends here, before its 21 fixed-column lines are complete"},
+        {"all fixed lines, no block", firstLines(21), nullptr},
+        {"last fixed line without line end", firstLines(21).chopped(2), nullptr},
+        {"block started early", firstLines(3) + "<newdata>\r\n<endnewdata>\r\n", nullptr},
+        {"whole file", petrel, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        TZanDatRecord r;
+        const QString error = ErrorOf([&]() { r.LoadDat_Legacy(c.bytes, QStringLiteral("cut.dat")); });
+        if (c.message) {
+            EXPECT_EQ(error.left(error.indexOf('\r') + 1), QStringLiteral("Error loading data file \"cut.dat\":\r"));
+            EXPECT_TRUE(error.contains(QLatin1String(c.message))) << error.toStdString();
+        } else {
+            EXPECT_EQ(error, QStringLiteral("<no error>"));
+            EXPECT_EQ(r.Field_YachtName->AsString(), "Petrel");
+        }
     }
 }
 

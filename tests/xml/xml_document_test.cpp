@@ -202,23 +202,18 @@ TEST(XmlNavigate, PresentAbsentAndEmptyAttributes) {
     EXPECT_EQ(a.firstChildElement().attributeUtf8("full"), nullptr);
 }
 
-TEST(XmlNavigate, AttributesReferringToDeclaredEntities) {
-    // Entities declared in the document itself are expanded in attribute
-    // values; the fast accessor must see such an attribute as present.
-    const xml::Document doc = xml::Document::parseText(
-        "<!DOCTYPE A [<!ENTITY who \"World\"><!ENTITY amp2 \"&#38;#38;\">]>"
-        "<A v=\"Hello &who;!\" w=\"&amp2;\" x=\"plain\"><B>&who;</B></A>");
-    const xml::Node a = doc.root();
-    ASSERT_NE(a.attributeUtf8("v"), nullptr);
-    EXPECT_STREQ(a.attributeUtf8("v"), "Hello World!");
-    ASSERT_NE(a.attributeUtf8("w"), nullptr);
-    EXPECT_STREQ(a.attributeUtf8("w"), "&");
-    EXPECT_EQ(S(a.attribute("v", "fb")), "Hello World!");
-    const std::vector<std::pair<QString, QString>> expected = {{"v", "Hello World!"}, {"w", "&"}, {"x", "plain"}};
-    EXPECT_EQ(a.attributes(), expected);
-    EXPECT_EQ(S(a.text()), "World");
+TEST(XmlNavigate, AttributesReferringToDeclaredEntitiesAreNotRead) {
+    // No document read here declares entities: one that does is refused, so no
+    // attribute is ever left as a list of text and entity references.
+    EXPECT_THROW(xml::Document::parseText("<!DOCTYPE A [<!ENTITY who \"World\"><!ENTITY amp2 \"&#38;#38;\">]>"
+                                          "<A v=\"Hello &who;!\" w=\"&amp2;\" x=\"plain\"><B>&who;</B></A>"),
+                 xml::EXmlError);
+    const xml::Document doc = xml::Document::parseText("<A v=\"Hello &amp; &#87;orld!\" x=\"plain\"/>");
+    ASSERT_NE(doc.root().attributeUtf8("v"), nullptr);
+    EXPECT_STREQ(doc.root().attributeUtf8("v"), "Hello & World!");
+    const std::vector<std::pair<QString, QString>> expected = {{"v", "Hello & World!"}, {"x", "plain"}};
+    EXPECT_EQ(doc.root().attributes(), expected);
     const xml::Document back = xml::Document::parseText(doc.toBytes());
-    EXPECT_STREQ(back.root().attributeUtf8("v"), "Hello World!");
     EXPECT_EQ(back.root().attributes(), expected);
 }
 

@@ -16,6 +16,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -128,12 +129,165 @@ TEST_F(XmlSecurity, ExternalEntitiesAreNotSubstituted) {
     }
 }
 
-TEST_F(XmlSecurity, ExternalEntityInFileIsNotSubstituted) {
+TEST_F(XmlSecurity, ExternalEntityInFileIsRefusedUnread) {
     const QString path = FDir.filePath("doc.xml");
     ASSERT_TRUE(writeFile(path, "<!DOCTYPE x [<!ENTITY e SYSTEM \"secret.txt\">]>\n<x>&e;</x>\n"));
-    const xml::Document doc = xml::Document::parseFile(path);
-    EXPECT_FALSE(doc.toBytes().contains("TOP-SECRET-42")) << doc.toBytes().toStdString();
-    EXPECT_FALSE(doc.root().text().contains("TOP-SECRET-42"));
+    try {
+        xml::Document::parseFile(path);
+        FAIL() << "a document declaring an entity was read";
+    } catch (const xml::EXmlError &e) {
+        EXPECT_EQ(S(e.Message()), S(QStringLiteral("Error reading XML \"%1\", line 1: the document declares the entity "
+                                                   "\"e\"; entity declarations are not accepted")
+                                        .arg(path)));
+    }
+}
+
+// ------------------------------------------------------------ entity declarations
+
+namespace {
+
+// The message of the refusal of `text`, or "(read)" when it is read.
+QString refusal(const QByteArray &text, const QString &name = QStringLiteral("doc.xml")) {
+    try {
+        xml::Document::parseText(text, name);
+    } catch (const xml::EXmlError &e) {
+        return e.Message();
+    }
+    return QStringLiteral("(read)");
+}
+
+// A data file with one internal entity of `entitySize` characters referenced
+// `references` times in one value attribute: expanding it would build a value
+// of entitySize x references characters.
+QByteArray entityInAttribute(int entitySize, int references) {
+    QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE ZAN [\n  <!ENTITY big \"";
+    text += QByteArray(entitySize, 'w');
+    text += "\">\n]>\n<ZAN>\n  <INPUT version=\"2026\">\n    <FIELD fieldname=\"YachtName\" value=\"";
+    text.reserve(text.size() + references * 5 + 100);
+    for (int i = 0; i < references; ++i)
+        text += "&big;";
+    text += "\"/>\n  </INPUT>\n</ZAN>\n";
+    return text;
+}
+
+} // namespace
+
+// Every kind of entity declaration is refused with the line of the declaration,
+// however the entity would be used (or if it is not used at all).
+TEST(XmlEntities, DeclarationsAreRefused) {
+    const struct {
+        const char *label;
+        const char *text;
+        const char *message;
+    } cases[] = {
+        {"internal, in an attribute", "<!DOCTYPE x [<!ENTITY e \"v\">]><x a=\"&e;\"/>", "line 1: the document declares the entity \"e\""},
+        {"internal, in content", "<!DOCTYPE x [\n<!ENTITY who \"World\">\n]><x>&who;</x>",
+         "line 2: the document declares the entity \"who\""},
+        {"declared, never used", "<!DOCTYPE x [\n\n<!ENTITY unused \"u\">]><x/>", "line 3: the document declares the entity \"unused\""},
+        {"a predefined one declared again", "<!DOCTYPE x [<!ENTITY lt \"&#38;#60;\">]><x>&lt;</x>",
+         "the document declares the entity \"lt\""},
+        {"external", "<!DOCTYPE x [<!ENTITY e SYSTEM \"e.txt\">]><x>&e;</x>", "the document declares the entity \"e\""},
+        {"unparsed", "<!DOCTYPE x [<!NOTATION n SYSTEM \"n\"><!ENTITY e SYSTEM \"e.bin\" NDATA n>]><x/>",
+         "the document declares the entity \"e\""},
+        {"parameter", "<!DOCTYPE x [<!ENTITY % p \"<!ENTITY e 'v'>\"> %p;]><x/>",
+         "the document declares the parameter entity \"p\""},
+        {"in an attribute default",
+         "<!DOCTYPE x [<!ENTITY e \"vvvv\"><!ATTLIST x a CDATA \"&e;&e;\">]><x/>", "the document declares the entity \"e\""},
+        {"undeclared, beside an unread DTD", "<!DOCTYPE x SYSTEM \"x.dtd\">\n<x a=\"&nowhere;\"/>",
+         "line 2: reference to the undeclared entity \"nowhere\""},
+        {"undeclared in content, beside an unread DTD", "<!DOCTYPE x SYSTEM \"x.dtd\"><x>&nowhere;</x>",
+         "reference to the undeclared entity \"nowhere\""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString message = refusal(QByteArray(c.text));
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Error reading XML \"doc.xml\", line "))) << S(message);
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.message))) << S(message);
+    }
+}
+
+// What a document may hold: the predefined entities and character references.
+TEST(XmlEntities, PredefinedEntitiesAndCharacterReferencesAreRead) {
+    const xml::Document doc =
+        xml::Document::parseText("<x a=\"&lt;&gt;&amp;&quot;&apos;&#65;&#x263A;\">&lt;b&gt;&#66;</x>", "doc.xml");
+    EXPECT_EQ(doc.root().attribute("a"), QString::fromUtf8("<>&\"'A\u263A"));
+    EXPECT_STREQ(doc.root().attributeUtf8("a"), "<>&\"'A\u263A");
+    EXPECT_EQ(doc.root().text(), QStringLiteral("<b>B"));
+}
+
+// One entity of 10 KB referenced 8,000 times in a value attribute, and one ten
+// times that size: both are refused at the declaration, before any expansion,
+// by the file reader as by the data-file loader.
+TEST_F(XmlSecurity, EntityExpansionInAttributesIsRefusedBeforeItStarts) {
+    const struct {
+        const char *label;
+        int entitySize, references;
+    } cases[] = {{"10 KB x 8,000", 10 * 1024, 8000}, {"100 KB x 80,000", 100 * 1024, 80000}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString path = FDir.filePath(QStringLiteral("bomb.dxt"));
+        ASSERT_TRUE(writeFile(path, entityInAttribute(c.entitySize, c.references)));
+        try {
+            xml::Document::parseFile(path);
+            FAIL() << "read";
+        } catch (const xml::EXmlError &e) {
+            EXPECT_EQ(S(e.Message()), S(QStringLiteral("Error reading XML \"%1\", line 3: the document declares the "
+                                                       "entity \"big\"; entity declarations are not accepted")
+                                            .arg(path)));
+        }
+    }
+}
+
+// A document keeps no document type: a saved document shows neither the DTD
+// reference nor the declarations of the file it was read from.
+TEST(XmlEntities, DocumentTypeIsDropped) {
+    const char *cases[] = {
+        "<!DOCTYPE x SYSTEM \"http://127.0.0.1:9/x.dtd\"><x a=\"1\"/>",
+        "<!DOCTYPE x PUBLIC \"-//RAV//X//EN\" \"x.dtd\"><x a=\"1\"/>",
+        "<!DOCTYPE x [<!ELEMENT x EMPTY><!ATTLIST x a CDATA #IMPLIED>]><x a=\"1\"/>",
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE x SYSTEM \"x.dtd\" [<!ELEMENT x ANY>]>\n<!-- c -->\n<x a=\"1\"/>",
+    };
+    for (const char *text : cases) {
+        SCOPED_TRACE(text);
+        const xml::Document doc = xml::Document::parseText(text);
+        const QByteArray saved = doc.toBytes();
+        EXPECT_FALSE(saved.contains("DOCTYPE")) << saved.toStdString();
+        EXPECT_FALSE(saved.contains("x.dtd")) << saved.toStdString();
+        EXPECT_FALSE(saved.contains("ELEMENT")) << saved.toStdString();
+        EXPECT_TRUE(saved.contains("<x a=\"1\"/>")) << saved.toStdString();
+        EXPECT_EQ(doc.clone().toBytes(), saved);
+    }
+}
+
+// The reader takes regular files only, and none larger than 64 MB.
+TEST_F(XmlSecurity, OnlyRegularFilesOfBoundedSizeAreRead) {
+    const QString fifo = FDir.filePath(QStringLiteral("pipe.xml"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString large = FDir.filePath(QStringLiteral("large.xml"));
+    {
+        QFile f(large);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(64LL * 1024 * 1024 + 1));
+    }
+    const struct {
+        QString path;
+        const char *message;
+    } cases[] = {
+        {FDir.path(), "is a folder, not a regular file"},
+        {QStringLiteral("/dev/zero"), "is a device, not a regular file"},
+        {fifo, "is a pipe, not a regular file"},
+        {large, "is larger than 64 MB"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(S(c.path));
+        try {
+            xml::Document::parseFile(c.path);
+            FAIL() << "read";
+        } catch (const xml::EXmlError &e) {
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("\"%1\" ").arg(c.path))) << S(e.Message());
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.message))) << S(e.Message());
+        }
+    }
 }
 
 TEST_F(XmlSecurity, ParsingNeverUsesTheNetwork) {
@@ -253,4 +407,20 @@ TEST_F(XmlSecurity, DocumentsReadByStylesheetsAreParsedSafely) {
     EXPECT_FALSE(out.contains("TOP-SECRET-42")) << S(out);
     EXPECT_TRUE(out.contains("plain")) << S(out); // local documents are still read
     EXPECT_EQ(FTrap.connections(), 0);
+}
+
+TEST_F(XmlSecurity, DocumentsReadByStylesheetsFollowTheReaderRules) {
+    // an internal entity is refused there as everywhere: the document reads as none
+    const QString withEntity = FDir.filePath("internal.xml");
+    ASSERT_TRUE(writeFile(withEntity, "<!DOCTYPE d [<!ENTITY e \"EXPANDED\">]><d>[&e;]</d>"));
+    const QString plain = FDir.filePath("plain.xml");
+    ASSERT_TRUE(writeFile(plain, "<d>plain &amp; simple</d>"));
+    const QString body = QStringLiteral("<xsl:template match='/'>"
+                                        "<xsl:value-of select=\"count(document('%1')/d)\"/>|"
+                                        "<xsl:value-of select=\"document('%2')/d\"/>"
+                                        "</xsl:template>")
+                             .arg(QUrl::fromLocalFile(withEntity).toString(), QUrl::fromLocalFile(plain).toString());
+    const QString out = run(xslt(body), "reader.xsl");
+    EXPECT_FALSE(out.contains("EXPANDED")) << S(out);
+    EXPECT_EQ(S(out), "0|plain & simple");
 }
