@@ -259,21 +259,8 @@ QString MakeBackup(const QString &path, const QString &file, const struct stat &
     return copy;
 }
 
-} // namespace
-
-const char *StepName(TWriteStep step) {
-    switch (step) {
-    case TWriteStep::wsCreateTemp: return "create temporary file";
-    case TWriteStep::wsWrite: return "write";
-    case TWriteStep::wsSyncFile: return "flush file";
-    case TWriteStep::wsLinkBackup: return "link backup";
-    case TWriteStep::wsCopyBackup: return "copy backup";
-    case TWriteStep::wsRename: return "rename";
-    case TWriteStep::wsSyncFolder: return "flush folder";
-    }
-    return "?";
-}
-
+// The path a chain of symbolic links starting at `path` ends at (the path
+// itself when it is no link); the end need not exist. Fails for a loop.
 QString ResolveLinks(const QString &path) {
     QString current = path;
     if (!current.startsWith(QLatin1Char('/')))
@@ -294,6 +281,21 @@ QString ResolveLinks(const QString &path) {
         current = target.startsWith(QLatin1Char('/')) ? target : FolderOf(current) + QLatin1Char('/') + target;
     }
     Fail(path, ELOOP);
+}
+
+} // namespace
+
+const char *StepName(TWriteStep step) {
+    switch (step) {
+    case TWriteStep::wsCreateTemp: return "create temporary file";
+    case TWriteStep::wsWrite: return "write";
+    case TWriteStep::wsSyncFile: return "flush file";
+    case TWriteStep::wsLinkBackup: return "link backup";
+    case TWriteStep::wsCopyBackup: return "copy backup";
+    case TWriteStep::wsRename: return "rename";
+    case TWriteStep::wsSyncFolder: return "flush folder";
+    }
+    return "?";
 }
 
 TWriteResult WriteFile(const QString &path, const QByteArray &bytes, const TWriteOptions &options) {

@@ -57,10 +57,6 @@ struct TWriteResult {
 // Writes `bytes` to `path` as described above.
 TWriteResult WriteFile(const QString &path, const QByteArray &bytes, const TWriteOptions &options = {});
 
-// The path a chain of symbolic links starting at `path` ends at (the path
-// itself when it is no link). The end need not exist. Fails for a loop.
-QString ResolveLinks(const QString &path);
-
 // Test hook: called before each step; a non-zero result is an errno value with which the step then fails, as if
 // the system had returned it. Installed for the lifetime of the object.
 using TFailureHook = std::function<int(TWriteStep step)>;
