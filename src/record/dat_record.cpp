@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/input_file.h"
 #include "core/numeric.h"
+#include "core/safe_write.h"
 #include "core/text_format.h"
 #include "record/migration.h"
 
@@ -10,13 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <cmath>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <unistd.h>
 
 namespace {
 
@@ -330,65 +326,40 @@ void TZanDatRecord::SaveToXML(xml::Node root) {
     PerformanceFeatures.SaveToXML(input);
 }
 
-QString TZanDatRecord::BackupFileName(const QString &fileName) {
+QString TZanDatRecord::BackupFileName(const QString &fileName, int number) {
     const QFileInfo info(fileName);
-    const QString base = info.suffix().isEmpty() ? info.filePath()
-                                                 : info.filePath().left(info.filePath().size() - info.suffix().size() - 1);
-    QString name;
-    for (int i = 1; i <= 999; ++i) {
-        name = base + QString::asprintf(".dbk%3.3d", i);
-        if (!QFileInfo::exists(name))
+    const QString base = info.suffix().isEmpty() ? fileName : fileName.left(fileName.size() - info.suffix().size() - 1);
+    return base + QString::asprintf(".dbk%3.3d", number);
+}
+
+QStringList TZanDatRecord::BackupFileNames(const QString &fileName) {
+    QStringList names;
+    names.reserve(kMaxBackups);
+    for (int i = 1; i <= kMaxBackups; ++i)
+        names.append(BackupFileName(fileName, i));
+    return names;
+}
+
+QString TZanDatRecord::BackupFileName(const QString &fileName) {
+    for (int i = 1; i <= kMaxBackups; ++i) {
+        const QString name = BackupFileName(fileName, i);
+        if (!QFileInfo::exists(name) && !QFileInfo(name).isSymLink())
             return name;
     }
-    return name;
+    return QString();
 }
 
 void TZanDatRecord::SaveDat(const QString &fileName, bool preserveFileDate, bool doBackup) {
     SaveToXML();
-    const QFileInfo target(fileName);
-    const bool existed = target.exists();
-    // only a file is replaced (a folder would otherwise go to the backup name)
-    if (existed && !target.isFile())
-        throw EFileError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, target.isDir() ? QStringLiteral("it is a folder") : QStringLiteral("it is not a file")));
-    const QDateTime remembered = existed ? target.lastModified() : QDateTime::currentDateTime();
-    // the new file keeps the permissions of the one it replaces
-    const QFileDevice::Permissions permissions =
-        existed ? QFile::permissions(fileName)
-                : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    const QByteArray bytes = xmlDat.toBytes();
-
-    // Write the new text beside the target first: the old file is touched only
-    // once the new one is safely on disk.
-    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
-    if (!temp.open())
-        throw EFileError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, temp.errorString()));
-    if (temp.write(bytes) != bytes.size() || !temp.flush() || ::fsync(temp.handle()) != 0)
-        throw EFileError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, temp.errorString()));
-    temp.setPermissions(permissions);
-    temp.close();
-
-    QString backup;
-    if (doBackup && existed) {
-        backup = BackupFileName(fileName);
-        if (std::rename(QFile::encodeName(fileName).constData(), QFile::encodeName(backup).constData()) != 0)
-            throw EFileError(QStringLiteral("Could not rename the original file to keep it as backup.\r"
-                                            "The error message is: %1")
-                                 .arg(QString::fromLocal8Bit(std::strerror(errno))));
-    }
-    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(fileName).constData()) != 0) {
-        const QString error = QString::fromLocal8Bit(std::strerror(errno));
-        if (!backup.isEmpty())  // put the original back where it was
-            std::rename(QFile::encodeName(backup).constData(), QFile::encodeName(fileName).constData());
-        throw EFileError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, error));
-    }
-    temp.setAutoRemove(false);
-    QFile written(fileName);
-    if (preserveFileDate && written.open(QIODevice::ReadWrite)) {
-        written.setFileTime(remembered, QFileDevice::FileModificationTime);
-        written.close();
-    }
+    safewrite::TWriteOptions options;
+    options.keepModificationTime = preserveFileDate;
+    // The backup goes beside the file that is replaced: for a linked data file
+    // that is the file the link points to, where a hard link can be made.
+    if (doBackup)
+        options.backupNames = [](const QString &file) { return BackupFileNames(file); };
+    const safewrite::TWriteResult written = safewrite::WriteFile(fileName, xmlDat.toBytes(), options);
     FDatFileName = fileName;
-    dxtDate = DayNumberOf(QFileInfo(fileName).lastModified());
+    dxtDate = DayNumberOf(QFileInfo(written.file).lastModified());
 }
 
 void TZanDatRecord::ClearOutput() {

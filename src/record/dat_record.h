@@ -18,6 +18,7 @@
 #include "xml/xml_document.h"
 
 #include <QByteArray>
+#include <QStringList>
 #include <QUuid>
 #include <functional>
 #include <memory>
@@ -107,9 +108,19 @@ public:
     void LoadFromXML(const xml::Node &input);
     // Writes into `root` (the record's own document when null).
     void SaveToXML(xml::Node root = xml::Node());
-    // Saves with a numbered backup of the existing file (".dbk001" ...).
+    // Saves through the safe writer (core/safe_write.h): the file is replaced
+    // atomically, a linked file is replaced behind its link, and with `doBackup`
+    // the replaced file is kept under the first free backup name beside it. An
+    // existing backup is never overwritten: with all names taken the save is
+    // refused and nothing is written.
     void SaveDat(const QString &fileName, bool preserveFileDate = false, bool doBackup = true);
-    // The name the backup of `fileName` takes: the first free ".dbk%3.3d", or ".dbk999".
+    // Backups of "boat.dxt" are "boat.dbk001" to "boat.dbk999".
+    static constexpr int kMaxBackups = 999;
+    // The backup name number `number` of `fileName` (extension replaced by ".dbk%3.3d").
+    static QString BackupFileName(const QString &fileName, int number);
+    // All backup names of `fileName`, in the order they are taken.
+    static QStringList BackupFileNames(const QString &fileName);
+    // The first free backup name of `fileName`; empty when all are taken.
     static QString BackupFileName(const QString &fileName);
 
     void ClearOutput();

@@ -1,10 +1,10 @@
 #include "xml/xml_document.h"
 
 #include "core/input_file.h"
+#include "core/safe_write.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <libexslt/exslt.h>
@@ -519,13 +519,6 @@ QByteArray Document::toBytes() const {
     return result;
 }
 
-void Document::save(const QString &path) const {
-    const QByteArray bytes = toBytes();
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        throw EFileError(QStringLiteral("Cannot write \"%1\": %2").arg(path, f.errorString()));
-    if (f.write(bytes) != bytes.size() || !f.commit())
-        throw EFileError(QStringLiteral("Cannot write \"%1\": %2").arg(path, f.errorString()));
-}
+void Document::save(const QString &path) const { safewrite::WriteFile(path, toBytes()); }
 
 } // namespace xml

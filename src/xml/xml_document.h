@@ -140,7 +140,8 @@ public:
 
     // UTF-8 with declaration and two-blank indentation.
     QByteArray toBytes() const;
-    // Writes through a temporary file in the same folder renamed over the target.
+    // Writes through the safe writer (core/safe_write.h), without backup: a
+    // complete old or new file under `path` at every moment.
     void save(const QString &path) const;
 
     _xmlDoc *raw() const { return FDoc; }

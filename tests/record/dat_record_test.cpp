@@ -1,6 +1,7 @@
 #include "../qt_printers.h"
 
 #include "core/errors.h"
+#include "core/safe_write.h"
 #include "core/text_format.h"
 #include "dataset/dataset.h"
 #include "record/dat_record.h"
@@ -10,6 +11,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -214,6 +218,98 @@ TEST_F(RecordTest, AFailedSaveReportsAndLeavesNoTemporaryFile) {
     EXPECT_TRUE(QDir(Path("empty.dxt")).exists());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList({"empty.dxt", "taken.dxt"}));
+}
+
+// With boat.dbk001 to boat.dbk999 all taken, a save never overwrites one of
+// them: it is refused, and neither the data file nor any backup changes.
+TEST_F(RecordTest, BackupsPastTheLastNumberAreRefused) {
+    TZanDatRecord r;
+    r.Field_P->SetAsFloat(10);
+    r.SaveDat(Path("boat.dxt"));
+    const QByteArray saved = Read(Path("boat.dxt"));
+    for (int i = 1; i <= 999; ++i)
+        Write(QString::asprintf("boat.dbk%03d", i), QByteArray("backup ") + QByteArray::number(i));
+    EXPECT_EQ(TZanDatRecord::BackupFileName(Path("boat.dxt")), QString());
+
+    r.Field_P->SetAsFloat(11);
+    EXPECT_EQ(ErrorOf([&] { r.SaveDat(Path("boat.dxt")); }),
+              QStringLiteral("Cannot write \"%1\": every backup name from \"%2\" to \"%3\" is taken. "
+                             "Move old backups away and save again.")
+                  .arg(Path("boat.dxt"), Path("boat.dbk001"), Path("boat.dbk999")));
+    EXPECT_EQ(Read(Path("boat.dxt")), saved);
+    for (const int i : {1, 500, 998, 999})
+        EXPECT_EQ(Read(Path(QString::asprintf("boat.dbk%03d", i))), QByteArray("backup ") + QByteArray::number(i));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1000);
+
+    // a freed number is taken again
+    ASSERT_TRUE(QFile::remove(Path("boat.dbk500")));
+    r.SaveDat(Path("boat.dxt"));
+    EXPECT_EQ(Read(Path("boat.dbk500")), saved);
+    EXPECT_TRUE(Read(Path("boat.dxt")).contains("value=\"11\""));
+    EXPECT_EQ(Read(Path("boat.dbk999")), "backup 999");
+}
+
+TEST_F(RecordTest, SaveFailuresGiveTheSystemsReason) {
+    TZanDatRecord r;
+    r.Field_P->SetAsFloat(10);
+    r.SaveDat(Path("boat.dxt"));
+    const QByteArray saved = Read(Path("boat.dxt"));
+    r.Field_P->SetAsFloat(11);
+    const struct {
+        safewrite::TWriteStep step;
+        int error;
+        QString message;
+    } cases[] = {
+        {safewrite::TWriteStep::wsWrite, ENOSPC,
+         QStringLiteral("Cannot write \"%1\": %2").arg(Path("boat.dxt"), QString::fromLocal8Bit(std::strerror(ENOSPC)))},
+        {safewrite::TWriteStep::wsCreateTemp, EACCES,
+         QStringLiteral("Cannot write \"%1\": %2").arg(Path("boat.dxt"), QString::fromLocal8Bit(std::strerror(EACCES)))},
+        {safewrite::TWriteStep::wsLinkBackup, EACCES,
+         QStringLiteral("Could not rename the original file to keep it as backup.\r"
+                        "The error message is: %1").arg(QString::fromLocal8Bit(std::strerror(EACCES)))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(safewrite::StepName(c.step));
+        safewrite::TInjectFailures inject([&](safewrite::TWriteStep step) { return step == c.step ? c.error : 0; });
+        EXPECT_EQ(ErrorOf([&] { r.SaveDat(Path("boat.dxt")); }), c.message);
+        EXPECT_EQ(Read(Path("boat.dxt")), saved);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"boat.dxt"}));
+    }
+}
+
+// A data file kept elsewhere and reached through a link: the file is replaced,
+// the link stays, and the backup lies beside the file it keeps.
+TEST_F(RecordTest, SavingThroughALinkKeepsTheLink) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath("office"));
+    TZanDatRecord r;
+    r.Field_P->SetAsFloat(10);
+    r.SaveDat(Path("office/real.dxt"));
+    ASSERT_TRUE(QFile::link(Path("office/real.dxt"), Path("boat.dxt")));
+    r.Field_P->SetAsFloat(11);
+    r.SaveDat(Path("boat.dxt"));
+    EXPECT_TRUE(QFileInfo(Path("boat.dxt")).isSymLink());
+    EXPECT_TRUE(Read(Path("office/real.dxt")).contains("value=\"11\""));
+    EXPECT_TRUE(Read(Path("office/real.dbk001")).contains("value=\"10\""));
+    EXPECT_EQ(r.DatFileName(), Path("boat.dxt"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"boat.dxt", "office"}));
+}
+
+TEST_F(RecordTest, PreservedFileDateSurvivesTheSave) {
+    TZanDatRecord r;
+    r.SaveDat(Path("boat.dxt"));
+    const QDateTime old = QDateTime(QDate(2020, 3, 4), QTime(5, 6, 7));
+    {
+        QFile f(Path("boat.dxt"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    r.Field_P->SetAsFloat(12);
+    r.SaveDat(Path("boat.dxt"), true, true);
+    EXPECT_EQ(QFileInfo(Path("boat.dxt")).lastModified(), old);
+    EXPECT_EQ(QFileInfo(Path("boat.dbk001")).lastModified(), old);
+    EXPECT_TRUE(Read(Path("boat.dxt")).contains("value=\"12\""));
+    EXPECT_DOUBLE_EQ(r.dxtDate, textformat::DateTimeToDayNumber(old));
 }
 
 TEST_F(RecordTest, DerivedPropertiesFollowTheFields) {

@@ -3,6 +3,7 @@
 
 #include "../qt_printers.h"
 
+#include "core/safe_write.h"
 #include "xml/xml_document.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -518,4 +521,38 @@ TEST(XmlSave, MissingFolderRaisesAndLeavesNothing) {
     }
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST(XmlSave, SaveGoesThroughTheSafeWriter) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString real = dir.filePath("real.xml");
+    const QString link = dir.filePath("link.xml");
+    {
+        QFile f(real);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<OLD/>");
+    }
+    ASSERT_TRUE(QFile::link(real, link));
+    const xml::Document doc = xml::Document::create("SAVED");
+
+    // a full disk names the file and the system's reason; the old text stays
+    {
+        safewrite::TInjectFailures inject(
+            [](safewrite::TWriteStep step) { return step == safewrite::TWriteStep::wsWrite ? ENOSPC : 0; });
+        EXPECT_EQ(ErrorOf([&] { doc.save(link); }),
+                  QStringLiteral("Cannot write \"%1\": %2").arg(link, QString::fromLocal8Bit(std::strerror(ENOSPC))));
+    }
+    EXPECT_EQ(readAll(real), "<OLD/>");
+
+    // through a link the linked file is replaced and the link stays; no backup
+    doc.save(link);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readAll(real), doc.toBytes());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"link.xml", "real.xml"}));
+    // a folder is not replaced
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.xml"));
+    EXPECT_EQ(ErrorOf([&] { doc.save(dir.filePath("folder.xml")); }),
+              QStringLiteral("Cannot write \"%1\": it is a folder").arg(dir.filePath("folder.xml")));
 }
