@@ -2,6 +2,7 @@
 
 #include "cli/commands.h"
 #include "core/errors.h"
+#include "core/text_format.h"
 #include "record/dat_record.h"
 
 #include <QElapsedTimer>
@@ -16,12 +17,6 @@
 namespace cli {
 
 namespace {
-
-QString OneLine(const QString &message) {
-    QString m = message;
-    m.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
-    return m;
-}
 
 // "[12/340] name" on standard error while a long run goes on, redrawn at most
 // ten times a second; cleared before anything is written to the same terminal.
@@ -94,12 +89,12 @@ TCommand RegisterValidateCommand(CLI::App &app) {
                         record.Validate(list, o->loa);
                     } catch (const ERavError &e) {
                         code = kExitError;
-                        result["error"] = OneLine(e.Message());
+                        result["error"] = textformat::ToLineFeeds(e.Message());
                         if (o->json) {
                             results.append(result);
                         } else {
                             progress.ClearForOutput();
-                            std::printf("== %s\n%s\n", path.toUtf8().constData(), OneLine(e.Message()).toUtf8().constData());
+                            std::printf("== %s\n%s\n", path.toUtf8().constData(), textformat::ToLineFeeds(e.Message()).toUtf8().constData());
                         }
                         continue;
                     }
@@ -112,7 +107,7 @@ TCommand RegisterValidateCommand(CLI::App &app) {
                             if (r.Severity < minimum)
                                 continue;
                             messages.append(QJsonObject{{"severity", validation::SeverityName(r.Severity)},
-                                                        {"text", OneLine(r.Description)}});
+                                                        {"text", textformat::ToLineFeeds(r.Description)}});
                         }
                         result["valid"] = valid;
                         result["severity"] = validation::SeverityName(list.Valid());
