@@ -4,6 +4,7 @@
 
 #include "record/dat_record.h"
 
+#include "core/enum_set.h"
 #include "core/text_format.h"
 #include "fields/units.h"
 
@@ -32,10 +33,9 @@ bool MayBeNegative(const QString &fieldName) {
     return false;
 }
 
-bool SignMatters(TSaveEntityType e) {
-    return e == TSaveEntityType::sentLength || e == TSaveEntityType::sentWeight ||
-           e == TSaveEntityType::sentRightingMoment || e == TSaveEntityType::sentAngle;
-}
+// The unit kinds whose values are checked for sign.
+constexpr TEnumSet<TSaveEntityType> kSignedKinds{TSaveEntityType::sentLength, TSaveEntityType::sentWeight,
+                                                 TSaveEntityType::sentRightingMoment, TSaveEntityType::sentAngle};
 
 // Folding and feathering propellers: their hub diameter is measured as well.
 bool FoldingOrFeathering(std::int64_t propeller) {
@@ -182,7 +182,7 @@ void RuleOffsetFileData(const TRecordRules &c) {
 void RuleSignsAndRequired(const TRecordRules &c) {
     for (int i = 0; i < c.R.FieldCount(); ++i) {
         const TZanDatField *f = c.R.DatFields(i);
-        const bool negative = SignMatters(f->Def().Entity) && !f->Obsolete() && f->AsFloat() < 0;
+        const bool negative = kSignedKinds.contains(f->Def().Entity) && !f->Obsolete() && f->AsFloat() < 0;
         const bool missing = f->Required() && f->IsNull();
         if ((!negative && !missing) || MayBeNegative(f->FieldName()))
             continue;
