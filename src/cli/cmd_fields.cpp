@@ -86,9 +86,9 @@ QJsonObject FieldToJson(const TFieldDef &d) {
     o["alignment"] = d.HasAlignment ? AlignmentName(d.Alignment) : QString();
     o["validchars"] = ValidCharsText(d);
     QJsonObject options;
-    options["showbutton"] = (d.DisplayOptions & doptShowButton) != 0;
-    options["hidden"] = (d.DisplayOptions & doptHidden) != 0;
-    options["menubutton"] = (d.DisplayOptions & doptLabelAsButton) != 0;
+    options["showbutton"] = d.DisplayOptions.contains(TDisplayOption::doptShowButton);
+    options["hidden"] = d.DisplayOptions.contains(TDisplayOption::doptHidden);
+    options["menubutton"] = d.DisplayOptions.contains(TDisplayOption::doptLabelAsButton);
     options["menuvalues"] = QJsonArray::fromStringList(d.MenuValues);
     options["font"] = d.FontStr;
     o["displayoptions"] = options;

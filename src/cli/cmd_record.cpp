@@ -40,8 +40,6 @@ QJsonValue Guarded(const std::function<double()> &f) {
 }
 
 QJsonObject DerivedJson(TZanDatRecord &r) {
-    const TAsymKinds all = AsymKindSet(TAsymKind::askAsym) | AsymKindSet(TAsymKind::askAsy85) |
-                           AsymKindSet(TAsymKind::askCode0) | AsymKindSet(TAsymKind::askError);
     QJsonObject d;
     d["Biggest_Main"] = Guarded([&] { return r.Biggest_Main(); });
     d["Biggest_Mizzen"] = Guarded([&] { return r.Biggest_Mizzen(); });
@@ -49,9 +47,9 @@ QJsonObject DerivedJson(TZanDatRecord &r) {
     d["Biggest_Code0"] = Guarded([&] { return r.Biggest_Code0(); });
     d["Biggest_Headsail"] = Guarded([&] { return r.Biggest_Headsail(kAnyHeadsail); });
     d["Biggest_Sym"] = Guarded([&] { return r.Biggest_Sym(); });
-    d["Biggest_Asym"] = Guarded([&] { return r.Biggest_Asym(all); });
-    d["Biggest_Asym_askAsym"] = Guarded([&] { return r.Biggest_Asym(AsymKindSet(TAsymKind::askAsym)); });
-    d["Biggest_Asym_askAsy85"] = Guarded([&] { return r.Biggest_Asym(AsymKindSet(TAsymKind::askAsy85)); });
+    d["Biggest_Asym"] = Guarded([&] { return r.Biggest_Asym(kAllAsymKinds); });
+    d["Biggest_Asym_askAsym"] = Guarded([&] { return r.Biggest_Asym(TAsymKind::askAsym); });
+    d["Biggest_Asym_askAsy85"] = Guarded([&] { return r.Biggest_Asym(TAsymKind::askAsy85); });
     d["Biggest_Quad0"] = Guarded([&] { return r.Biggest_Quad(0); });
     d["Biggest_Quad1"] = Guarded([&] { return r.Biggest_Quad(1); });
     d["Biggest_Mizss_twcDownwind"] = Guarded([&] { return r.Biggest_Mizss(TSYTWCourse::twcDownwind); });
@@ -214,13 +212,13 @@ TCommand RegisterPrintXmlCommand(CLI::App &app) {
     return {sub, [in, priv, options, excludeNull]() {
                 auto record = LoadRecord(*in);
                 xml::Document doc = xml::Document::create(QStringLiteral("ZAN"));
-                TPrintXMLOptions o = 0;
+                TPrintXMLOptions o;
                 if (*priv)
-                    o |= prxIncludePrivateData;
+                    o.insert(TPrintXMLOption::prxIncludePrivateData);
                 if (*options)
-                    o |= prxIncludePerformanceFeatureOptions;
+                    o.insert(TPrintXMLOption::prxIncludePerformanceFeatureOptions);
                 if (*excludeNull)
-                    o |= prxExcludeNullFields;
+                    o.insert(TPrintXMLOption::prxExcludeNullFields);
                 record->SaveToPrintXML(doc.root().appendChild("INPUT"), o);
                 WriteOut(doc.toBytes());
                 return kExitOk;

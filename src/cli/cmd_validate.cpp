@@ -2,6 +2,7 @@
 
 #include "cli/commands.h"
 #include "core/errors.h"
+#include "core/text_format.h"
 #include "record/dat_record.h"
 
 #include <QElapsedTimer>
@@ -16,12 +17,6 @@
 namespace cli {
 
 namespace {
-
-QString OneLine(const QString &message) {
-    QString m = message;
-    m.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
-    return m;
-}
 
 // "[12/340] name" on standard error while a long run goes on, redrawn at most
 // ten times a second; cleared before anything is written to the same terminal.
@@ -97,14 +92,14 @@ TCommand RegisterValidateCommand(CLI::App &app) {
                             QJsonArray warnings;
                             for (const QString &warning : record.LoadWarnings) {
                                 PrintWarning(warning);
-                                warnings.append(OneLine(warning));
+                                warnings.append(textformat::ToLineFeeds(warning));
                             }
                             result["warnings"] = warnings;
                         }
                         record.Validate(list, o->loa);
                     } catch (const ERavError &e) {
                         code = kExitError;
-                        result["error"] = OneLine(e.Message());
+                        result["error"] = textformat::ToLineFeeds(e.Message());
                         if (o->json) {
                             results.append(result);
                         } else {
@@ -112,7 +107,7 @@ TCommand RegisterValidateCommand(CLI::App &app) {
                             // lists the files that were read
                             progress.Clear();
                             std::fflush(stdout);
-                            std::fprintf(stderr, "rav: %s\n", OneLine(e.Message()).toLocal8Bit().constData());
+                            std::fprintf(stderr, "rav: %s\n", textformat::ToLineFeeds(e.Message()).toLocal8Bit().constData());
                         }
                         continue;
                     }
@@ -125,7 +120,7 @@ TCommand RegisterValidateCommand(CLI::App &app) {
                             if (r.Severity < minimum)
                                 continue;
                             messages.append(QJsonObject{{"severity", validation::SeverityName(r.Severity)},
-                                                        {"text", OneLine(r.Description)}});
+                                                        {"text", textformat::ToLineFeeds(r.Description)}});
                         }
                         result["valid"] = valid;
                         result["severity"] = validation::SeverityName(list.Valid());

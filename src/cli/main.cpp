@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "core/errors.h"
 #include "core/program.h"
+#include "core/text_format.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -12,9 +13,7 @@ namespace {
 
 // Messages use carriage returns as line breaks; a terminal wants line feeds.
 void PrintError(const QString &message) {
-    QString text = message;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
-    std::fprintf(stderr, "rav: %s\n", text.toLocal8Bit().constData());
+    std::fprintf(stderr, "rav: %s\n", textformat::ToLineFeeds(message).toLocal8Bit().constData());
 }
 
 } // namespace

@@ -514,4 +514,12 @@ QString FormatDateTime(const QString &picture, double dayNumber, const QLocale &
     return out;
 }
 
+// ------------------------------------------------------------------ line breaks
+
+QString ToLineFeeds(const QString &text) {
+    QString out = text;
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return out;
+}
+
 } // namespace textformat

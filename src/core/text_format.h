@@ -54,4 +54,10 @@ QString LocaleTimeSeparator(const QLocale &locale);
 // The locale used for display texts: the user's locale without grouping.
 QLocale DisplayLocale();
 
+// Line breaks ------------------------------------------------------------------
+// Messages break their lines with carriage returns (alone or before a line
+// feed); files and terminals want line feeds. Every "\r\n" and every lone "\r"
+// becomes "\n".
+QString ToLineFeeds(const QString &text);
+
 } // namespace textformat

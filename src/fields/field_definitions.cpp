@@ -114,11 +114,11 @@ void ReadDisplayOptions(const xml::Node &element, TFieldDef &def) {
         if (!product.isEmpty() && !product.toUpper().contains(kProductKey))
             continue;
         if (IsTrue(Attr(opt, "showbutton")))
-            def.DisplayOptions |= doptShowButton;
+            def.DisplayOptions.insert(TDisplayOption::doptShowButton);
         if (IsTrue(Attr(opt, "hidden")))
-            def.DisplayOptions |= doptHidden;
+            def.DisplayOptions.insert(TDisplayOption::doptHidden);
         if (IsTrue(Attr(opt, "menubutton"))) {
-            def.DisplayOptions |= doptLabelAsButton;
+            def.DisplayOptions.insert(TDisplayOption::doptLabelAsButton);
             def.MenuValues = SplitList(Attr(opt, "menuvalues"));
         }
         const QString font = Attr(opt, "font");

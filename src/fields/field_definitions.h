@@ -4,6 +4,7 @@
 // declares. Parsed once per process into immutable objects; building a record's
 // fields from them is a matter of microseconds.
 
+#include "core/enum_set.h"
 #include "core/field_value.h"
 #include "core/name_map.h"
 #include "fields/units.h"
@@ -38,12 +39,15 @@ enum class TModernFieldKind : std::uint8_t { fkData, fkCalculated, fkInternalCal
 
 enum class TFieldAlignment : std::uint8_t { taLeftJustify, taRightJustify, taCenter };
 
-enum TDisplayOption : std::uint8_t {
-    doptShowButton = 1,
-    doptHidden = 2,
-    doptLabelAsButton = 4,
+enum class TDisplayOption : std::uint8_t {
+    doptShowButton,
+    doptHidden,
+    doptLabelAsButton,
 };
-using TDisplayOptions = std::uint8_t;
+using enum TDisplayOption;
+using TDisplayOptions = TEnumSet<TDisplayOption>;
+template <>
+inline constexpr bool kEnumSetFlags<TDisplayOption> = true;
 
 using TValidChars = std::bitset<256>;
 
@@ -74,7 +78,7 @@ struct TFieldDef {
     bool DefaultIsToday = false, InitialIsToday = false;
     QString FontStr;
     QStringList MenuValues;
-    TDisplayOptions DisplayOptions = 0;
+    TDisplayOptions DisplayOptions;
     bool HasFlags = false;
     std::vector<TFlagItem> Flags;
     bool HasAlignment = false;

@@ -65,15 +65,6 @@ TCertType FromCode(const QString &code) {
     return TCertType::crtUnknown;
 }
 
-bool IsMeasured(TCertType t) {
-    switch (t) {
-    case TCertType::crtIntl:
-    case TCertType::crtSYIntl:
-    case TCertType::crtMuIntl:
-    case TCertType::crtDHIntl:
-    case TCertType::crtNSIntl: return true;
-    default: return false;
-    }
-}
+bool IsMeasured(TCertType t) { return kMeasured.contains(t); }
 
 } // namespace certtypes

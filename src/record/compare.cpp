@@ -46,10 +46,10 @@ bool CompareRecords(const TZanDatRecord &a, const TZanDatRecord &b, QStringList 
     sail("Main area: %6.2f | %6.2f", a.Biggest_Main(), b.Biggest_Main());
     sail("Jib area: %6.2f | %6.2f", a.Biggest_Jib(), b.Biggest_Jib());
     sail("Symmetric area: %6.2f | %6.2f", a.Biggest_Sym(), b.Biggest_Sym());
-    sail("Asymmetric area: %6.2f | %6.2f", a.Biggest_Asym(AsymKindSet(TAsymKind::askAsym)),
-         b.Biggest_Asym(AsymKindSet(TAsymKind::askAsym)));
-    sail("Asymmetric <= 85%% area: %6.2f | %6.2f", a.Biggest_Asym(AsymKindSet(TAsymKind::askAsy85)),
-         b.Biggest_Asym(AsymKindSet(TAsymKind::askAsy85)));
+    sail("Asymmetric area: %6.2f | %6.2f", a.Biggest_Asym(TAsymKind::askAsym),
+         b.Biggest_Asym(TAsymKind::askAsym));
+    sail("Asymmetric <= 85%% area: %6.2f | %6.2f", a.Biggest_Asym(TAsymKind::askAsy85),
+         b.Biggest_Asym(TAsymKind::askAsy85));
     sail("headsail flying area: %6.2f | %6.2f", a.Biggest_Code0(), b.Biggest_Code0());
 
     for (int i = 0; i < a.Inventory().Count(); ++i) {

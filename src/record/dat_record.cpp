@@ -192,7 +192,7 @@ void TZanDatRecord::Empty() {
             f->SetValue(initial);
     }
     FSails->Empty();
-    FInventory->Empty(0);
+    FInventory->Empty({});  // every table
     // a record that is loaded again starts without the selections of the previous file
     PerformanceFeatures.Clear();
     OffsetFile.reset();
@@ -374,7 +374,7 @@ xml::Node TZanDatRecord::OutputNode() const { return xmlDat.root().firstChildEle
 
 void TZanDatRecord::SaveToPrintXML(xml::Node node, TPrintXMLOptions options) {
     const bool previousPublish = PublishPrivateData;
-    PublishPrivateData = (options & prxIncludePrivateData) != 0;
+    PublishPrivateData = options.contains(TPrintXMLOption::prxIncludePrivateData);
     BeginPrint();
     struct Restore {
         TZanDatRecord *r;
@@ -385,12 +385,13 @@ void TZanDatRecord::SaveToPrintXML(xml::Node node, TPrintXMLOptions options) {
         }
     } restore{this, previousPublish};
 
-    const bool excludeNull = (options & prxExcludeNullFields) != 0;
+    const bool excludeNull = options.contains(TPrintXMLOption::prxExcludeNullFields);
     node.setAttribute("onedesign", IsOneDesign() ? QStringLiteral("1") : QStringLiteral("0"));
     node.setAttribute("version", textformat::FloatToInvariant(Version));
 
     PerformanceFeatures.PerformanceFeaturesToLegacy(*this, 0);
-    PerformanceFeatures.SaveToPrintXML(node, (options & prxIncludePerformanceFeatureOptions) != 0, excludeNull);
+    PerformanceFeatures.SaveToPrintXML(node, options.contains(TPrintXMLOption::prxIncludePerformanceFeatureOptions),
+                                       excludeNull);
 
     for (int i = 0; i < FieldCount(); ++i) {
         TZanDatField *f = DatFields(i);
@@ -435,7 +436,7 @@ void TZanDatRecord::RecalculateSPN() {
     int spn = 3;
     if (symSY || (sym && sym->HasActiveSail())) {
         const bool spinnakerAsym =
-            asymSY || (asym && asym->HasAsymKind(AsymKindSet(TAsymKind::askAsym) | AsymKindSet(TAsymKind::askAsy85)));
+            asymSY || (asym && asym->HasAsymKind({TAsymKind::askAsym, TAsymKind::askAsy85}));
         spn = spinnakerAsym ? 2 : 0;
     } else if (asymSY || (asym && asym->HasActiveSail())) {
         const double spl = Field_SPL->AsFloat();
@@ -452,12 +453,11 @@ void TZanDatRecord::RecalculateSPN() {
 void TZanDatRecord::MI_CG(TInventoryKind kind, TCenterOfGravity &cg) const { FInventory->AddToCG(kind, cg); }
 
 void TZanDatRecord::MakeDeductibleFields(TInventoryKinds kinds) {
-    if (kinds == 0)
-        kinds = InventoryKindSet(TInventoryKind::mi_Solid) | InventoryKindSet(TInventoryKind::mi_Tank);
+    if (kinds.empty())
+        kinds = {TInventoryKind::mi_Solid, TInventoryKind::mi_Tank};
     TCenterOfGravity cg;
-    for (int k = 0; k <= static_cast<int>(TInventoryKind::miWTF); ++k)
-        if (kinds & InventoryKindSet(static_cast<TInventoryKind>(k)))
-            MI_CG(static_cast<TInventoryKind>(k), cg);
+    for (const TInventoryKind kind : kinds)
+        MI_CG(kind, cg);
     TZanDatField *w = FindDatField(QStringLiteral("InvDeducWeight"));
     TZanDatField *l = FindDatField(QStringLiteral("InvDeducLCG"));
     TZanDatField *v = FindDatField(QStringLiteral("InvDeducVCG"));

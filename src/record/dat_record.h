@@ -4,6 +4,7 @@
 // performance-feature selection; read from and written to the `.dxt` data file
 // and written as the print document of the reports.
 
+#include "core/enum_set.h"
 #include "fields/custom_zan_record.h"
 #include "fields/zan_dat_field.h"
 #include "record/cert_types.h"
@@ -20,18 +21,22 @@
 #include <QByteArray>
 #include <QStringList>
 #include <QUuid>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
 class TOffsetFile;
 
-enum TPrintXMLOption : unsigned {
-    prxIncludePrivateData = 1,
-    prxIncludePerformanceFeatureOptions = 2,
-    prxExcludeNullFields = 4,
+enum class TPrintXMLOption : std::uint8_t {
+    prxIncludePrivateData,
+    prxIncludePerformanceFeatureOptions,
+    prxExcludeNullFields,
 };
-using TPrintXMLOptions = unsigned;
+using enum TPrintXMLOption;
+using TPrintXMLOptions = TEnumSet<TPrintXMLOption>;
+template <>
+inline constexpr bool kEnumSetFlags<TPrintXMLOption> = true;
 
 class TZanDatRecord : public TCustomZanRecord {
 public:
@@ -160,8 +165,8 @@ public:
     // Mizzen staysails whose Use holds "d" (downwind) or "r" (reaching).
     double Biggest_Mizss(TSYTWCourse course) const;
 
-    // Active rows of the tables of the kinds (bits of TSailKind).
-    int Sail_Count(unsigned kinds) const;
+    // Active rows of the tables of the kinds.
+    int Sail_Count(TSailKinds kinds) const;
     // Active headsails of the flying set whose area is above `largerThan`.
     int Headsail_Count(THeadsailFlying flying, double largerThan) const;
     double MaxISP() const;
@@ -194,7 +199,7 @@ public:
     // the record and of its sail and inventory tables to the other unit system.
     void ConvertUnits();
     // InvDeducWeight/LCG/VCG from the inventory tables of `kinds` (empty: solid items and tanks).
-    void MakeDeductibleFields(TInventoryKinds kinds = 0);
+    void MakeDeductibleFields(TInventoryKinds kinds = {});
     // Centre-of-gravity sums of one inventory kind.
     void MI_CG(TInventoryKind kind, TCenterOfGravity &cg) const;
     bool HasBallast() const;

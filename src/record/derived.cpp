@@ -316,6 +316,9 @@ double Largest(const TSailRecord *table, TRec *out, TLoad load, TFilter filter, 
     return found ? best : 0;
 }
 
+// A Flying value that names a flying kind (a stored number may be anything).
+bool IsFlyingKind(int value) { return value >= 0 && value <= static_cast<int>(TFlyingKind::flyInsideShrouds); }
+
 auto NoFilter() {
     return [](int) { return true; };
 }
@@ -338,10 +341,10 @@ double TZanDatRecord::Biggest_Headsail(TJibRec *out, THeadsailFlying flying) con
     const TSailRecord *t = FSails->Sail(TSailKind::skJib);
     const TSailField *fly = t ? t->FindSailField(QStringLiteral("Flying")) : nullptr;
     return Largest(t, out, [t](TJibRec &r, int row) { r.Load(*t, row); }, [fly, flying](int) {
-        if (flying == kAnyHeadsail)
+        if (flying.empty())
             return true;
         const int kind = fly ? static_cast<int>(fly->AsInteger()) : 0;
-        return kind >= 0 && kind < 8 && (flying & (1u << kind)) != 0;
+        return IsFlyingKind(kind) && flying.contains(static_cast<TFlyingKind>(kind));
     });
 }
 
@@ -355,7 +358,7 @@ double TZanDatRecord::Biggest_Asym(TAsymRec *out, TAsymKinds kinds) const {
     return Largest(t, out, [t](TAsymRec &r, int row) { r.Load(*t, row, true); }, [t, kinds](int row) {
         TAsymRec r;
         r.Load(*t, row, true);
-        return (kinds & AsymKindSet(r.Kind())) != 0;
+        return kinds.contains(r.Kind());
     });
 }
 
@@ -379,11 +382,11 @@ double TZanDatRecord::Biggest_Mizss(TSYTWCourse course) const {
                    [use, mark](int) { return use && use->AsString().contains(mark, Qt::CaseInsensitive); });
 }
 
-int TZanDatRecord::Sail_Count(unsigned kinds) const {
+int TZanDatRecord::Sail_Count(TSailKinds kinds) const {
     int n = 0;
     for (int i = 0; i < FSails->Count(); ++i) {
         const TSailRecord &t = FSails->Sails(i);
-        if (!(kinds & (1u << static_cast<unsigned>(t.SailKind))))
+        if (!kinds.contains(t.SailKind))
             continue;
         const TDataColumn *active = t.DataSet.FindField(QStringLiteral("Active"));
         for (int row = 0; active && row < t.DataSet.ViewCount(); ++row)
@@ -405,7 +408,7 @@ int TZanDatRecord::Headsail_Count(THeadsailFlying flying, double largerThan) con
         if (ds.CellValue(row, active->Index()).toNumber() == 0)
             continue;
         const int kind = fly ? static_cast<int>(ds.CellValue(row, fly->Index()).toNumber()) : 0;
-        if (flying != kAnyHeadsail && !(kind >= 0 && kind < 8 && (flying & (1u << kind))))
+        if (!flying.empty() && !(IsFlyingKind(kind) && flying.contains(static_cast<TFlyingKind>(kind))))
             continue;
         if ((area ? ds.CellValue(row, area->Index()).toNumber() : 0) > largerThan)
             ++n;
@@ -420,7 +423,7 @@ double TZanDatRecord::DefaultSY_SailArea(TSYSailKind kind) const {
     switch (kind) {
     case TSYSailKind::syskMain: a = Biggest_Main(); break;
     case TSYSailKind::syskSym: a = Biggest_Sym(); break;
-    case TSYSailKind::syskAsym: a = Biggest_Asym(0x0F); break;
+    case TSYSailKind::syskAsym: a = Biggest_Asym(kAllAsymKinds); break;
     case TSYSailKind::syskMizzen: a = Biggest_Mizzen(); break;
     case TSYSailKind::syskMizss: a = Biggest_Mizss(TSYTWCourse::twcDownwind); break;
     case TSYSailKind::syskMizzenRc: a = Biggest_Mizss(TSYTWCourse::twcReaching); break;
@@ -619,7 +622,7 @@ void TZanDatRecord::Greater_Sails_Dimensions(xml::Node element) const {
     area("area_sym", symArea);
 
     TAsymRec asym;
-    const double asymArea = Biggest_Asym(&asym, 0x0F);
+    const double asymArea = Biggest_Asym(&asym, kAllAsymKinds);
     add("ASL", asym.ASL());
     add("AMG", asym.AMG);
     add("ASF", asym.ASF);

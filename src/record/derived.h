@@ -3,6 +3,8 @@
 // super-yacht sail totals, the righting moment of the inclining test and the
 // projected propeller area. The record's RecalculateDerived writes them.
 
+#include "record/sail_kinds.h"
+
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -10,11 +12,11 @@
 
 class TDataSet;
 
-// Headsail flying kinds as a set (bits of TFlyingKind); empty means every headsail.
-using THeadsailFlying = std::uint8_t;
-constexpr THeadsailFlying kJibSet = 0x1 | 0x4;     // flyNo, flyInner
-constexpr THeadsailFlying kCode0Set = 0x2 | 0x8;   // flyYes, flyInsideShrouds
-constexpr THeadsailFlying kAnyHeadsail = 0;
+// Headsail flying kinds as a set; the empty set means every headsail.
+using THeadsailFlying = TFlyingKinds;
+inline constexpr THeadsailFlying kJibSet{TFlyingKind::flyNo, TFlyingKind::flyInner};
+inline constexpr THeadsailFlying kCode0Set{TFlyingKind::flyYes, TFlyingKind::flyInsideShrouds};
+inline constexpr THeadsailFlying kAnyHeadsail{};
 
 enum class TSYSailKind : std::uint8_t { syskUnknown, syskMain, syskSym, syskAsym, syskMizzen, syskMizss, syskMizzenRc };
 enum class TSYTWCourse : std::uint8_t { twcDownwind, twcReaching };

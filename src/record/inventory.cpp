@@ -397,14 +397,14 @@ TInvRecord *TInventory::InvByKind(TInventoryKind kind) const {
 
 bool TInventory::Has(TInventoryKinds kinds) const {
     for (const auto &t : FTables)
-        if ((kinds & InventoryKindSet(t->Kind())) && t->RowCount() > 0)
+        if (kinds.contains(t->Kind()) && t->RowCount() > 0)
             return true;
     return false;
 }
 
 void TInventory::Empty(TInventoryKinds kinds) {
     for (const auto &t : FTables)
-        if (kinds == 0 || (kinds & InventoryKindSet(t->Kind())))
+        if (kinds.empty() || kinds.contains(t->Kind()))
             t->Empty();
 }
 

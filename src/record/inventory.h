@@ -2,6 +2,7 @@
 // The measurement inventory: ballast, tanks, other solid items and the
 // foretriangle and sail lists of super yachts and multihulls, one table each.
 
+#include "core/enum_set.h"
 #include "dataset/dataset.h"
 #include "fields/field_definitions.h"
 #include "fields/table_fields.h"
@@ -18,10 +19,7 @@ class TZanDatRecord;
 class TInventory;
 
 enum class TInventoryKind : std::uint8_t { miSYInf, miSYUSails, miMhFt, mi_Solid, mi_Ballast, mi_Tank, miWTF };
-using TInventoryKinds = std::uint8_t;
-constexpr TInventoryKinds InventoryKindSet(TInventoryKind k) {
-    return static_cast<TInventoryKinds>(1u << static_cast<unsigned>(k));
-}
+using TInventoryKinds = TEnumSet<TInventoryKind>;
 
 namespace inventorykinds {
 // The kind of an InvCode; miWTF for any other code.
@@ -138,7 +136,7 @@ public:
     TInvRecord *InvByKind(TInventoryKind kind) const;
     // The tables of the kinds hold at least one row.
     bool Has(TInventoryKinds kinds) const;
-    // Deletes every row of the tables of `kinds` (0: all tables).
+    // Deletes every row of the tables of `kinds` (empty: all tables).
     void Empty(TInventoryKinds kinds);
     // Writes every table, then makes the tables of a one-design record read-only.
     void SaveToXML(xml::Node inventory);

@@ -635,7 +635,7 @@ void TZanDatRecord::LoadDat_Legacy(const QByteArray &content, const QString &sou
         FSails->SetReadOnly(IsOneDesign());
 
         FInventory->SetReadOnly(false);
-        FInventory->Empty(0);
+        FInventory->Empty({});  // every table
         if (const auto items = Section(block, QLatin1String("<inventory>"), QLatin1String("<endinventory>"))) {
             for (const TLine &line : *items) {
                 try {

@@ -4,6 +4,7 @@
 
 #include "record/dat_record.h"
 
+#include "core/enum_set.h"
 #include "core/text_format.h"
 #include "fields/units.h"
 
@@ -32,10 +33,9 @@ bool MayBeNegative(const QString &fieldName) {
     return false;
 }
 
-bool SignMatters(TSaveEntityType e) {
-    return e == TSaveEntityType::sentLength || e == TSaveEntityType::sentWeight ||
-           e == TSaveEntityType::sentRightingMoment || e == TSaveEntityType::sentAngle;
-}
+// The unit kinds whose values are checked for sign.
+constexpr TEnumSet<TSaveEntityType> kSignedKinds{TSaveEntityType::sentLength, TSaveEntityType::sentWeight,
+                                                 TSaveEntityType::sentRightingMoment, TSaveEntityType::sentAngle};
 
 // Folding and feathering propellers: their hub diameter is measured as well.
 bool FoldingOrFeathering(std::int64_t propeller) {
@@ -87,10 +87,6 @@ public:
     TZANValidation *List;  // none for a reader that adds no findings
 };
 
-bool FamilyIn(TCertFamily f, std::initializer_list<TCertFamily> families) {
-    return std::find(families.begin(), families.end(), f) != families.end();
-}
-
 // A taper length below 0 is a club code: -2 (taper) and -3 (no taper) only, and
 // then the upper mast section must not have been measured.
 void CheckTaper(const TRuleContext &c, const char *tl, const char *mdt2, const char *mdl2) {
@@ -105,328 +101,429 @@ void CheckTaper(const TRuleContext &c, const char *tl, const char *mdt2, const c
               kSerious);
 }
 
-} // namespace
+// ------------------------------------------------------------------ the record rules, step by step
 
-bool TZanDatRecord::Validate(TZANValidation &list, double loa) const {
-    TValidationContext context(list);
-    const TRuleContext c(*this, &list);
-    const TCertType cert = CertType();
-    const TCertFamily family = Family();
-    const bool sy = family == TCertFamily::famSY;
-    const bool mu = family == TCertFamily::famMu;
+// The record's own LOA in metres, or `loa` when that is 0.
+double LengthOverall(const TZanDatRecord &record, double loa) {
+    const double own = record.GetDatField(QStringLiteral("LOA"))->GetAsMetric();
+    return own != 0 ? own : loa;
+}
 
-    // 1. A quadrilateral sail takes the place of the triangular main (or mizzen)
-    //    and its foretriangle: several rig rules do not apply then.
-    const bool mainQuad = Biggest_Quad(0) > 0;
-    const bool mizzenQuad = Biggest_Quad(1) > 0;
+// What every rule of one validation reads: the record, the list, the facts
+// several rules ask for, and the length overall the caller handed over.
+class TRecordRules : public TRuleContext {
+public:
+    TRecordRules(const TZanDatRecord &record, TZANValidation &list, double loa)
+        : TRuleContext(record, &list), Cert(record.CertType()), Family(record.Family()),
+          SY(Family == TCertFamily::famSY), Mu(Family == TCertFamily::famMu),
+          // A quadrilateral sail takes the place of the triangular main (or
+          // mizzen) and its foretriangle: several rig rules do not apply then.
+          MainQuad(record.Biggest_Quad(0) > 0), MizzenQuad(record.Biggest_Quad(1) > 0),
+          Length(LengthOverall(record, loa)) {}
 
-    // 2. rig type of super yachts
-    if (sy) {
-        const auto rig = c.I("RigType");
-        if (!((rig >= 1 && rig <= 5) || (rig >= 7 && rig <= 9)))
-            c.Add(QStringLiteral("Invalid SY rig type"), kFatal);
-    }
+    TZANValidation &L() const { return *List; }
 
-    // 3. data source of the corinthian super-yacht certificate; read as
-    //    isFullyMeasured reads it (trimmed, any case)
-    if (cert == TCertType::crtSYCor) {
-        const TZanDatField &source = c.F("Data_Source");
-        const QString s = source.AsString().trimmed();
-        if (source.IsNull())
-            c.MustHaveValue("Data_Source", kFatal);
-        else if (s.compare(QLatin1String("M"), Qt::CaseInsensitive) != 0 &&
-                 s.compare(QLatin1String("D"), Qt::CaseInsensitive) != 0)
-            c.Add(QStringLiteral("Data source must be \"M\" or \"D\""), kFatal);
-    }
+    const TCertType Cert;
+    const TCertFamily Family;
+    const bool SY, Mu;
+    const bool MainQuad, MizzenQuad;
+    const double Length;
+};
 
-    // 4.
-    if (cert == TCertType::crtUnknown)
+// 2. Super yachts: the rig type is one of 1-5 or 7-9.
+void RuleSYRigType(const TRecordRules &c) {
+    if (!c.SY)
+        return;
+    const auto rig = c.I("RigType");
+    if (!((rig >= 1 && rig <= 5) || (rig >= 7 && rig <= 9)))
+        c.Add(QStringLiteral("Invalid SY rig type"), kFatal);
+}
+
+// 3. The corinthian super-yacht certificate names its data source, "M" or "D";
+//    read as isFullyMeasured reads it (trimmed, any case).
+void RuleDataSource(const TRecordRules &c) {
+    if (c.Cert != TCertType::crtSYCor)
+        return;
+    const TZanDatField &source = c.F("Data_Source");
+    const QString s = source.AsString().trimmed();
+    if (source.IsNull())
+        c.MustHaveValue("Data_Source", kFatal);
+    else if (s.compare(QLatin1String("M"), Qt::CaseInsensitive) != 0 &&
+             s.compare(QLatin1String("D"), Qt::CaseInsensitive) != 0)
+        c.Add(QStringLiteral("Data source must be \"M\" or \"D\""), kFatal);
+}
+
+// 4. The certificate type is a known one.
+void RuleCertificateType(const TRecordRules &c) {
+    if (c.Cert == TCertType::crtUnknown)
         c.Add(QStringLiteral("Measurement kind is not defined"), kFatal);
+}
 
-    // 5. appendage data that now belong to the offset file
-    {
-        QStringList found;
-        if (c.B("Cnr_Active") && c.V("Cnr_Span") > 0)
-            found << QStringLiteral("bilgeboard");
-        if (c.B("KB_Active"))
-            found << QStringLiteral("double keel bulb");
-        if (c.B("DSS_Active") && c.V("DSSS") > 0)
-            found << QStringLiteral("dynamic stability system (DSS)");
-        if (c.V("ECM") > 0)
-            found << QStringLiteral("centerboard");
-        if (!found.isEmpty())
-            c.Add(QStringLiteral("This data file includes %1 data, which must be migrated to the offset file")
-                      .arg(found.join(QStringLiteral(", "))),
-                  kSerious);
-    }
+// 5. Appendage data that now belong to the offset file.
+void RuleOffsetFileData(const TRecordRules &c) {
+    QStringList found;
+    if (c.B("Cnr_Active") && c.V("Cnr_Span") > 0)
+        found << QStringLiteral("bilgeboard");
+    if (c.B("KB_Active"))
+        found << QStringLiteral("double keel bulb");
+    if (c.B("DSS_Active") && c.V("DSSS") > 0)
+        found << QStringLiteral("dynamic stability system (DSS)");
+    if (c.V("ECM") > 0)
+        found << QStringLiteral("centerboard");
+    if (!found.isEmpty())
+        c.Add(QStringLiteral("This data file includes %1 data, which must be migrated to the offset file")
+                  .arg(found.join(QStringLiteral(", "))),
+              kSerious);
+}
 
-    // 6. Signs and required values over all fields. The sign check is limited to
-    //    lengths, weights, righting moments and angles; the required-value check
-    //    covers every field outside the exception list, whatever its unit kind.
-    for (int i = 0; i < FieldCount(); ++i) {
-        const TZanDatField *f = DatFields(i);
-        const bool negative = SignMatters(f->Def().Entity) && !f->Obsolete() && f->AsFloat() < 0;
+// 6. Signs and required values over all fields. The sign check is limited to
+//    lengths, weights, righting moments and angles; the required-value check
+//    covers every field outside the exception list, whatever its unit kind.
+void RuleSignsAndRequired(const TRecordRules &c) {
+    for (int i = 0; i < c.R.FieldCount(); ++i) {
+        const TZanDatField *f = c.R.DatFields(i);
+        const bool negative = kSignedKinds.contains(f->Def().Entity) && !f->Obsolete() && f->AsFloat() < 0;
         const bool missing = f->Required() && f->IsNull();
         if ((!negative && !missing) || MayBeNegative(f->FieldName()))
             continue;
         if (negative)
-            list.Add(QStringLiteral("%1 may not be negative.").arg(f->DisplayName()), kSerious);
+            c.Add(QStringLiteral("%1 may not be negative.").arg(f->DisplayName()), kSerious);
         if (missing)
-            list.Add(QStringLiteral("%1 must have value.").arg(f->DisplayName()), kSerious);
+            c.Add(QStringLiteral("%1 must have value.").arg(f->DisplayName()), kSerious);
     }
+}
 
-    // 7. registration category and hull construction
-    if (!mu) {
-        c.MustHaveValue("REG", kSerious);
-        c.MustHaveValue("HCN", kSerious);
-    }
+// 7. Registration category and hull construction, except for multihulls.
+void RuleRegistration(const TRecordRules &c) {
+    if (c.Mu)
+        return;
+    c.MustHaveValue("REG", kSerious);
+    c.MustHaveValue("HCN", kSerious);
+}
 
-    // 8. also when both are 0
+// 8. The mast's centre of gravity lies below P; also fires when both are 0.
+void RuleMastCentreOfGravity(const TRecordRules &c) {
     if (c.V("P") <= c.V("MCG"))
         c.Add(QStringLiteral("MCG must be less than P."), kSerious);
+}
 
-    // 9. club taper codes
+// 9. Club taper codes of the main mast and the mizzen.
+void RuleTaperCodes(const TRecordRules &c) {
     CheckTaper(c, "TL", "MDT2", "MDL2");
     CheckTaper(c, "TLY", "MDT2Y", "MDL2Y");
+}
 
-    // 10.
+// 10. An articulated sprit and asymmetrics on the centre line only exclude each other.
+void RuleSpritAndCentreLine(const TRecordRules &c) {
     if (c.B("ArtSprit") && c.B("AsymCLOnly"))
         c.Add(QStringLiteral("\"%1\" and \"%2\" cannot be true at the same time.")
                   .arg(c.Label("ArtSprit"), c.Label("AsymCLOnly")),
               kSerious);
+}
 
-    // 11. -100 stands for a crew that does not hike at all
-    {
-        const double cext = c.V("CEXT");
-        if ((cext < -1 || cext > 1) && cext != -100)
-            c.Add(QStringLiteral("Curious Crew Extension Arm (CEXT) value \"%1\"").arg(c.F("CEXT").AsString()),
-                  kWarning);
-    }
+// 11. The crew extension arm lies within -1 ... 1; -100 stands for a crew that
+//     does not hike at all.
+void RuleCrewExtension(const TRecordRules &c) {
+    const double cext = c.V("CEXT");
+    if ((cext < -1 || cext > 1) && cext != -100)
+        c.Add(QStringLiteral("Curious Crew Extension Arm (CEXT) value \"%1\"").arg(c.F("CEXT").AsString()), kWarning);
+}
 
-    // 12. luff groove: -3 (foil) and -2 (no foil) are the club codes
-    {
-        const double fsd = c.V("FSD");
-        if (fsd < 0 && fsd != -3 && fsd != -2)
-            c.Add(QStringLiteral("\"%1\" is not a valid value for %2 ().").arg(c.F("FSD").AsString(), c.Name("FSD")),
-                  kSerious);
-        if (c.F("FSD").GetAsMetric() > 0.5)
-            c.Add(QStringLiteral("Curious FSD = %1").arg(c.F("FSD").PrintText()), kWarning);
-    }
+// 12. Luff groove: -3 (foil) and -2 (no foil) are the club codes; more than
+//     half a metre is suspicious.
+void RuleLuffGroove(const TRecordRules &c) {
+    const TZanDatField &field = c.F("FSD");
+    const double fsd = field.AsFloat();
+    if (fsd < 0 && fsd != -3 && fsd != -2)
+        c.Add(QStringLiteral("\"%1\" is not a valid value for %2 ().").arg(field.AsString(), c.Name("FSD")), kSerious);
+    if (field.GetAsMetric() > 0.5)
+        c.Add(QStringLiteral("Curious FSD = %1").arg(field.PrintText()), kWarning);
+}
 
-    // 13. rig
+// 13. The rig is measured: P, BAS, J, and without a main-mast quadrilateral E and IG.
+void RuleRigMeasured(const TRecordRules &c) {
     c.NonZero({"P", "BAS", "J"}, kSerious);
-    if (!mainQuad)
+    if (!c.MainQuad)
         c.NonZero({"E", "IG"}, kSerious);
+}
 
-    // 14.
-    if (sy) {
-        if (!isFullyMeasured() && c.F("First_Certificate").IsNull())
-            c.Add(QStringLiteral("\"First Certificate\" must have a value when the SY certificate is declared."),
-                  kSerious);
-        const TInvRecord *inner = Inventory().Inv(QStringLiteral("syinf"));
-        const int innerCount = inner ? inner->RowCount() : 0;
-        const auto furled = c.I("FFurlers");
-        if (furled > innerCount)
-            c.Add(QStringLiteral("Number of furled furlers (%1) is larger than recorded inner foretriangles (%2)")
-                      .arg(furled)
-                      .arg(innerCount),
-                  kWarning);
-    } else {
+// 14. Super yachts: a declared certificate has a first-certificate date, and
+//     no more furlers are furled than there are inner foretriangles. Other
+//     families: the mast section is measured.
+void RuleFirstCertificateAndMastSection(const TRecordRules &c) {
+    if (!c.SY) {
         c.NonZero({"MDT1", "MDL1"}, kSerious);
+        return;
     }
+    if (!c.R.isFullyMeasured() && c.F("First_Certificate").IsNull())
+        c.Add(QStringLiteral("\"First Certificate\" must have a value when the SY certificate is declared."),
+              kSerious);
+    const TInvRecord *inner = c.R.Inventory().Inv(QStringLiteral("syinf"));
+    const int innerCount = inner ? inner->RowCount() : 0;
+    const auto furled = c.I("FFurlers");
+    if (furled > innerCount)
+        c.Add(QStringLiteral("Number of furled furlers (%1) is larger than recorded inner foretriangles (%2)")
+                  .arg(furled)
+                  .arg(innerCount),
+              kWarning);
+}
 
-    // 15. mast section
+// 15. The mast section: longitudinal no less than transverse, and the lower
+//     section no smaller than the upper.
+void RuleMastSection(const TRecordRules &c) {
     if (c.V("MDL1") < c.V("MDT1"))
         c.Add(QStringLiteral("MDL1 may not be less than MDT1."), kWarning);
     if (c.V("MDL1") < c.V("MDL2"))
         c.Add(QStringLiteral("MDL1 may not be less than MDL2."), kWarning);
     if (c.V("MDT1") < c.V("MDT2"))
         c.Add(QStringLiteral("MDT1 may not be less than MDT2."), kWarning);
+}
 
-    // 16. mizzen
-    if (HasMizzen()) {
-        c.NonZero({"BASY"}, kSerious);
-        if (!mizzenQuad)
-            c.NonZero({"EY"}, kSerious);
-        if (FamilyIn(family, {TCertFamily::famZAN, TCertFamily::famDH, TCertFamily::famNS, TCertFamily::famLight}))
-            c.NonZero({"MDT1Y", "MDL1Y"}, kSerious);
-        if (c.V("MDL1Y") < c.V("MDT1Y"))
-            c.Add(QStringLiteral("MDL1Y may not be less than MDT1Y."), kSerious);
-    }
+// 16. A mizzen is measured: BASY, EY (without a mizzen quadrilateral), the
+//     mizzen mast section for the regular families, and its shape for all.
+void RuleMizzen(const TRecordRules &c) {
+    if (!c.R.HasMizzen())
+        return;
+    c.NonZero({"BASY"}, kSerious);
+    if (!c.MizzenQuad)
+        c.NonZero({"EY"}, kSerious);
+    if (certtypes::kRegularFamilies.contains(c.Family))
+        c.NonZero({"MDT1Y", "MDL1Y"}, kSerious);
+    if (c.V("MDL1Y") < c.V("MDT1Y"))
+        c.Add(QStringLiteral("MDL1Y may not be less than MDT1Y."), kSerious);
+}
 
-    // 17. Spinnaker geometry. An asymmetric spinnaker here is an active row of the
-    //    asymmetric table that is a spinnaker by its shape (asymmetric or 85 %
-    //    kind): code zeros and misshapen rows are no spinnakers, just as for the
-    //    spinnaker configuration SPN, and have a rule of their own in the sail rules.
-    if (!mu) {
-        const TSailRecord *symTable = Sails().Sail(TSailKind::skSym);
-        const TSailRecord *asymTable = Sails().Sail(TSailKind::skAsym);
-        const bool sym = symTable && symTable->HasActiveSail();
-        const bool asym = asymTable && asymTable->HasAsymKind(AsymKindSet(TAsymKind::askAsym) |
-                                                              AsymKindSet(TAsymKind::askAsy85));
-        const double tps = c.V("TPS"), spl = c.V("SPL");
-        if (tps == 0 && asym && (c.I("SPN") == 1 || c.B("AsymCLOnly")))
-            c.Add(QStringLiteral("TPS may not be zero."), kWarning);
-        if (spl == 0 && sym)
-            c.Add(QStringLiteral("SPL may not be zero."), kWarning);
-        if (spl == 0 && tps == 0 && asym)
-            c.Add(QStringLiteral("SPL and TPS may not be both zero."), kWarning);
-        if (c.V("ISP") == 0 && (asym || sym))
-            c.Add(QStringLiteral("ISP may not be zero."), kSerious);
-    }
+// 17. Spinnaker geometry, except for multihulls. An asymmetric spinnaker here
+//     is an active row of the asymmetric table that is a spinnaker by its shape
+//     (asymmetric or 85 % kind): code zeros and misshapen rows are no
+//     spinnakers, just as for the spinnaker configuration SPN, and have a rule
+//     of their own in the sail rules.
+void RuleSpinnakerGeometry(const TRecordRules &c) {
+    if (c.Mu)
+        return;
+    const TSailRecord *symTable = c.R.Sails().Sail(TSailKind::skSym);
+    const TSailRecord *asymTable = c.R.Sails().Sail(TSailKind::skAsym);
+    const bool sym = symTable && symTable->HasActiveSail();
+    const bool asym = asymTable && asymTable->HasAsymKind({TAsymKind::askAsym, TAsymKind::askAsy85});
+    const double tps = c.V("TPS"), spl = c.V("SPL");
+    if (tps == 0 && asym && (c.I("SPN") == 1 || c.B("AsymCLOnly")))
+        c.Add(QStringLiteral("TPS may not be zero."), kWarning);
+    if (spl == 0 && sym)
+        c.Add(QStringLiteral("SPL may not be zero."), kWarning);
+    if (spl == 0 && tps == 0 && asym)
+        c.Add(QStringLiteral("SPL and TPS may not be both zero."), kWarning);
+    if (c.V("ISP") == 0 && (asym || sym))
+        c.Add(QStringLiteral("ISP may not be zero."), kSerious);
+}
 
-    // 18. water density; 0 leaves the default in force
-    {
-        const double sg = c.V("SG");
-        if (sg < 0)
-            c.Add(QStringLiteral("SG may not be negative."), kSerious);
-        else if (sg > 0 && (sg < 1 || sg > 1.05))
-            c.Add(QStringLiteral("SG out of range 1.00 - 1.05"), kSerious);
-    }
+// 18. Water density within 1.00 - 1.05; 0 leaves the default in force.
+void RuleWaterDensity(const TRecordRules &c) {
+    const double sg = c.V("SG");
+    if (sg < 0)
+        c.Add(QStringLiteral("SG may not be negative."), kSerious);
+    else if (sg > 0 && (sg < 1 || sg > 1.05))
+        c.Add(QStringLiteral("SG out of range 1.00 - 1.05"), kSerious);
+}
 
-    // 19.
+// 19. Freeboard points are not moved by FGO and LBG.
+void RuleFreeboardOffsets(const TRecordRules &c) {
     if (c.V("FGO") != 0 || c.V("LBG") != 0)
         c.Add(QStringLiteral("FGO and LBG may not be used to modify freeboard points positions."), kSerious);
+}
 
-    // 20.
+// 20. Canting and list angles come together.
+void RuleCantingAndList(const TRecordRules &c) {
     if ((c.V("CANT") == 0) != (c.V("LIST") == 0))
         c.Add(QStringLiteral("Canting and List angle must be both zero or have a value."), kSerious);
+}
 
-    // 21.
-    ValidatePropeller(list);
+// 21. The propeller rules.
+void RulePropeller(const TRecordRules &c) { c.R.ValidatePropeller(c.L()); }
 
-    // 22. reduced data on a measured certificate
-    {
-        QStringList club;
-        if (ClubData(club) && isFullyMeasured()) {
-            // the header and every item on a line of its own
-            c.Add(QStringLiteral("The following signify that reduced measurement data are present but a full "
-                                 "measurement certificate type has been chosen:") +
-                      QLatin1Char('\r') + club.join(QLatin1Char('\r')),
-                  sy ? kWarning : kSerious);
-        }
-    }
+// 22. Reduced data on a measured certificate: the header and every item on a
+//     line of its own.
+void RuleReducedData(const TRecordRules &c) {
+    QStringList club;
+    if (c.R.ClubData(club) && c.R.isFullyMeasured())
+        c.Add(QStringLiteral("The following signify that reduced measurement data are present but a full "
+                             "measurement certificate type has been chosen:") +
+                  QLatin1Char('\r') + club.join(QLatin1Char('\r')),
+              c.SY ? kWarning : kSerious);
+}
 
-    // 23. club displacement against measured freeboards
-    if (c.V("ClubDsp") != 0) {
-        if (c.V("FFM") != 0 || c.V("FAM") != 0)
-            c.Add(QStringLiteral("Both freeboard measurements and Club displacement have been entered. Zero the "
-                                 "freeboards or the Club displacement."),
-                  kFatal);
-        if (c.B("MeasFB"))
-            c.Add(QStringLiteral("Measured freeboards flag is not consistent with non-zero Club displacement. Zero "
-                                 "Club displacement or uncheck measured freeboards."),
-                  kFatal);
-    }
+// 23. A club displacement excludes measured freeboards.
+void RuleClubDisplacement(const TRecordRules &c) {
+    if (c.V("ClubDsp") == 0)
+        return;
+    if (c.V("FFM") != 0 || c.V("FAM") != 0)
+        c.Add(QStringLiteral("Both freeboard measurements and Club displacement have been entered. Zero the "
+                             "freeboards or the Club displacement."),
+              kFatal);
+    if (c.B("MeasFB"))
+        c.Add(QStringLiteral("Measured freeboards flag is not consistent with non-zero Club displacement. Zero "
+                             "Club displacement or uncheck measured freeboards."),
+              kFatal);
+}
 
-    const double P = c.V("P"), BAS = c.V("BAS"), IG = c.V("IG"), J = c.V("J");
-
-    // 24.
-    if (!mainQuad && MaxISP() < std::max(c.V("ISP"), IG))
+// 24. RR 108.2: P + BAS reaches 0.96 of the larger foretriangle height.
+void RuleForetriangleHeight(const TRecordRules &c) {
+    if (!c.MainQuad && c.R.MaxISP() < std::max(c.V("ISP"), c.V("IG")))
         c.Add(QStringLiteral("ZAN RR 108.2 violation: P+BAS < 0.96*max(IG, ISP))"), kSerious);
+}
 
-    // 25. forestay offset against the mast width; IM is the foretriangle height at
-    //     the mast (undefined, and so not checked, when MW + J equals GO)
-    {
-        const double GO = c.V("GO"), MW = c.V("MW");
-        if (GO > 0 && MW > 0) {
-            if (GO - MW < 0) {
-                c.Add(QStringLiteral("MW may not be greater than GO."), kSerious);
-            } else if (!mainQuad) {
-                const double base = MW + J - GO;
-                if (base != 0) {
-                    const double IM = IG + (GO - MW) * IG / base;
-                    if (0.65 * (P + BAS) > IM)
-                        c.Add(QStringLiteral("ZAN RR 108.4 violation: IM < 0.65*(P + BAS)."), kWarning);
-                }
-            }
-        }
+// 25. The forestay offset against the mast width, and RR 108.4: IM, the
+//     foretriangle height at the mast, reaches 0.65 (P + BAS) (undefined, and
+//     so not checked, when MW + J equals GO).
+void RuleForestayOffset(const TRecordRules &c) {
+    const double GO = c.V("GO"), MW = c.V("MW");
+    if (!(GO > 0 && MW > 0))
+        return;
+    if (GO - MW < 0) {
+        c.Add(QStringLiteral("MW may not be greater than GO."), kSerious);
+        return;
     }
-
-    // 26.
-    {
-        const double MW = c.V("MW");
-        if (MW > 0 && c.V("MDL2") > MW && IG <= P + BAS && !mainQuad)
-            c.Add(QStringLiteral("MW may not be less than MDL2 when P+BAS>=IG (fractional rig)."), kSerious);
+    if (c.MainQuad)
+        return;
+    const double P = c.V("P"), BAS = c.V("BAS"), IG = c.V("IG"), J = c.V("J");
+    const double base = MW + J - GO;
+    if (base != 0) {
+        const double IM = IG + (GO - MW) * IG / base;
+        if (0.65 * (P + BAS) > IM)
+            c.Add(QStringLiteral("ZAN RR 108.4 violation: IM < 0.65*(P + BAS)."), kWarning);
     }
+}
 
-    // 27.
+// 26. A fractional rig's mast is no narrower than its upper section.
+void RuleFractionalRig(const TRecordRules &c) {
+    const double MW = c.V("MW");
+    if (MW > 0 && c.V("MDL2") > MW && c.V("IG") <= c.V("P") + c.V("BAS") && !c.MainQuad)
+        c.Add(QStringLiteral("MW may not be less than MDL2 when P+BAS>=IG (fractional rig)."), kSerious);
+}
+
+// 27. The bilgeboard fraction is at most 1.
+void RuleBilgeboardFraction(const TRecordRules &c) {
     if (c.B("Cnr_Active") && c.V("Cnr_Fraction") > 1)
         c.Add(QStringLiteral("Bilgeboard fraction (%1) may be <=1").arg(c.Label("Cnr_Fraction")), kWarning);
+}
 
-    // 28.
-    {
-        const TZanDatField &age = c.F("AgeDt");
-        const TZanDatField &series = c.F("SeriesDt");
-        if (!age.IsNull() && !series.IsNull() && series.AsDateTime() > age.AsDateTime())
-            c.Add(QStringLiteral("Age date may not be earlier than series date."), kSerious);
+// 28. The series date is not later than the age date.
+void RuleAgeAndSeriesDates(const TRecordRules &c) {
+    const TZanDatField &age = c.F("AgeDt");
+    const TZanDatField &series = c.F("SeriesDt");
+    if (!age.IsNull() && !series.IsNull() && series.AsDateTime() > age.AsDateTime())
+        c.Add(QStringLiteral("Age date may not be earlier than series date."), kSerious);
+}
+
+// 29. Double-handed crew weight, in kilograms.
+void RuleDoubleHandedCrew(const TRecordRules &c) {
+    if (c.Family != TCertFamily::famDH || c.V("Crew_Type") == 0)
+        return;
+    constexpr int kMinCrew = 120, kMaxCrew = 300;
+    const double crew = c.F("CREW").GetAsMetric();
+    if (crew < kMinCrew || crew > kMaxCrew)
+        c.Add(QStringLiteral("Double handed crew weight must be in the range %1 - %2 kg.").arg(kMinCrew).arg(kMaxCrew),
+              kSerious);
+}
+
+// 30. The sail rules, then the inventory rules with the length overall.
+void RuleSailsAndInventory(const TRecordRules &c) {
+    c.R.Sails().Validate(c.L());
+    c.R.Inventory().Validate(c.L(), c.Length);
+}
+
+// 31. Super yachts: the recorded sail counts agree with the inventory; winch
+//     speeds are positive or -1 ("not applicable"); no spinnaker retriever
+//     without a spinnaker.
+void RuleSYSailCounts(const TRecordRules &c) {
+    if (!c.SY)
+        return;
+    const double ig = c.V("IG");
+    const int forestay = c.R.Headsail_Count(TFlyingKind::flyNo, 0.135 * ig * ig);
+    if (c.I("Headsail_Count") != forestay)
+        c.Add(QStringLiteral("Headsail count (%1) is different than record count of forestay headsails in sail "
+                             "inventory (%2)")
+                  .arg(c.I("Headsail_Count"))
+                  .arg(forestay),
+              kWarning);
+    // every active headsail set flying counts, whatever its area
+    const int flying = c.R.Headsail_Count({TFlyingKind::flyYes, TFlyingKind::flyInsideShrouds},
+                                          std::numeric_limits<double>::lowest());
+    if (c.I("HSF_Count") != flying)
+        c.Add(QStringLiteral("Headsail set flying count (%1) is different than record count of flying headsails "
+                             "in sail inventory (%2)")
+                  .arg(c.I("HSF_Count"))
+                  .arg(flying),
+              kWarning);
+    const int spinnakers = c.R.Sail_Count({TSailKind::skSym, TSailKind::skAsym});
+    if (c.I("Spinnaker_Count") != spinnakers)
+        c.Add(QStringLiteral("Spinnaker count (%1) is different than record count of spinnakers in sail "
+                             "inventory (%2)")
+                  .arg(c.I("Spinnaker_Count"))
+                  .arg(spinnakers),
+              kWarning);
+    for (const char *winch : {"SY_Winch_HY_LS", "SY_Winch_SH_LS"}) {
+        const double v = c.V(winch);
+        if (v < 0 && v != -1)
+            c.Add(QStringLiteral("Invalid value for \"%1\"").arg(c.Label(winch)), kSerious);
     }
+    if (c.B("spinretriever") && c.I("SPN") == 3)
+        c.Add(QStringLiteral("\"%1\" may not be set when there is no spinnaker").arg(c.Label("spinretriever")),
+              kSerious);
+}
 
-    // 29. double-handed crew weight, in kilograms
-    if (family == TCertFamily::famDH && c.V("Crew_Type") != 0) {
-        constexpr int kMinCrew = 120, kMaxCrew = 300;
-        const double crew = c.F("CREW").GetAsMetric();
-        if (crew < kMinCrew || crew > kMaxCrew)
-            c.Add(QStringLiteral("Double handed crew weight must be in the range %1 - %2 kg.")
-                      .arg(kMinCrew)
-                      .arg(kMaxCrew),
-                  kSerious);
-    }
+// 32. The inclining method.
+void RuleIncliningMethod(const TRecordRules &c) { c.R.ValidateIncTestType(c.L()); }
 
-    // 30. sails and inventory; the record's own LOA (in metres) unless it is 0
-    double length = c.F("LOA").GetAsMetric();
-    if (length == 0)
-        length = loa;
-    Sails().Validate(list);
-    Inventory().Validate(list, length);
+// 33. The pendulum readings of an inclined yacht, with the length of step 30.
+void RulePendulums(const TRecordRules &c) {
+    if (c.R.IsInclined())
+        c.R.ValidatePDS(c.L(), c.Length);
+}
 
-    // 31. super-yacht sail counts and settings
-    if (sy) {
-        const double ig = c.V("IG");
-        const int forestay = Headsail_Count(THeadsailFlying(1u << 0), 0.135 * ig * ig);
-        if (c.I("Headsail_Count") != forestay)
-            c.Add(QStringLiteral("Headsail count (%1) is different than record count of forestay headsails in sail "
-                                 "inventory (%2)")
-                      .arg(c.I("Headsail_Count"))
-                      .arg(forestay),
-                  kWarning);
-        // every active headsail set flying counts, whatever its area
-        const int flying =
-            Headsail_Count(THeadsailFlying((1u << 1) | (1u << 3)), std::numeric_limits<double>::lowest());
-        if (c.I("HSF_Count") != flying)
-            c.Add(QStringLiteral("Headsail set flying count (%1) is different than record count of flying headsails "
-                                 "in sail inventory (%2)")
-                      .arg(c.I("HSF_Count"))
-                      .arg(flying),
-                  kWarning);
-        const int spinnakers = Sail_Count((1u << static_cast<unsigned>(TSailKind::skSym)) |
-                                          (1u << static_cast<unsigned>(TSailKind::skAsym)));
-        if (c.I("Spinnaker_Count") != spinnakers)
-            c.Add(QStringLiteral("Spinnaker count (%1) is different than record count of spinnakers in sail "
-                                 "inventory (%2)")
-                      .arg(c.I("Spinnaker_Count"))
-                      .arg(spinnakers),
-                  kWarning);
-        // -1 stands for "not applicable"
-        for (const char *winch : {"SY_Winch_HY_LS", "SY_Winch_SH_LS"}) {
-            const double v = c.V(winch);
-            if (v < 0 && v != -1)
-                c.Add(QStringLiteral("Invalid value for \"%1\"").arg(c.Label(winch)), kSerious);
-        }
-        if (c.B("spinretriever") && c.I("SPN") == 3)
-            c.Add(QStringLiteral("\"%1\" may not be set when there is no spinnaker").arg(c.Label("spinretriever")),
-                  kSerious);
-    }
-
-    // 32., 33.
-    ValidateIncTestType(list);
-    if (IsInclined())
-        ValidatePDS(list, length);
-
-    // 34.
-    if (HasBallast() && c.I("IncTestType") == 1)
+// 34. An estimated VCG does not go with movable ballast or a canting keel.
+void RuleEstimatedVCG(const TRecordRules &c) {
+    if (c.R.HasBallast() && c.I("IncTestType") == 1)
         c.Add(QStringLiteral("VCG Estimated cannot be used with movable ballast or canting keel"), kSerious);
+}
 
+} // namespace
+
+bool TZanDatRecord::Validate(TZANValidation &list, double loa) const {
+    TValidationContext context(list);
+    const TRecordRules c(*this, list, loa);  // 1. notes the quadrilateral sails
+    RuleSYRigType(c);
+    RuleDataSource(c);
+    RuleCertificateType(c);
+    RuleOffsetFileData(c);
+    RuleSignsAndRequired(c);
+    RuleRegistration(c);
+    RuleMastCentreOfGravity(c);
+    RuleTaperCodes(c);
+    RuleSpritAndCentreLine(c);
+    RuleCrewExtension(c);
+    RuleLuffGroove(c);
+    RuleRigMeasured(c);
+    RuleFirstCertificateAndMastSection(c);
+    RuleMastSection(c);
+    RuleMizzen(c);
+    RuleSpinnakerGeometry(c);
+    RuleWaterDensity(c);
+    RuleFreeboardOffsets(c);
+    RuleCantingAndList(c);
+    RulePropeller(c);
+    RuleReducedData(c);
+    RuleClubDisplacement(c);
+    RuleForetriangleHeight(c);
+    RuleForestayOffset(c);
+    RuleFractionalRig(c);
+    RuleBilgeboardFraction(c);
+    RuleAgeAndSeriesDates(c);
+    RuleDoubleHandedCrew(c);
+    RuleSailsAndInventory(c);
+    RuleSYSailCounts(c);
+    RuleIncliningMethod(c);
+    RulePendulums(c);
+    RuleEstimatedVCG(c);
     return list.Count(kWarning, true) == 0;
 }
 
@@ -507,8 +604,7 @@ bool TZanDatRecord::ValidatePropeller(TZANValidation &list) const {
                 const QString delta = textformat::FormatFloat(QStringLiteral("#0.000"), pbw - 0.25 * prd, QLocale());
                 c.Add(QStringLiteral("PBW < 0.25 * PRD - delta = %1 (RAV D2.1)").arg(delta), kSerious);
             } else if (pbw == 0 &&
-                       FamilyIn(Family(), {TCertFamily::famZAN, TCertFamily::famDH, TCertFamily::famNS,
-                                           TCertFamily::famLight}) &&
+                       certtypes::kRegularFamilies.contains(Family()) &&
                        isFullyMeasured()) {
                 c.Add(QStringLiteral("PBW may not be zero or blank"), kSerious);
             }

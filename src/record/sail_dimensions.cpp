@@ -131,9 +131,7 @@ void TJibRec::Load(const TSailRecord &table) {
     Rig.Load(*record);
 
     // The foretriangle the sail is set on.
-    const TCertFamily fam = record->Family();
-    const bool ownFamilies = fam == TCertFamily::famZAN || fam == TCertFamily::famDH ||
-                             fam == TCertFamily::famNS || fam == TCertFamily::famLight;
+    const bool ownFamilies = certtypes::kRegularFamilies.contains(record->Family());
     double j = 0, i = 0, jz = 0;
     if (ownFamilies && IsFlying()) {
         if (FTId != 0) {

@@ -152,7 +152,7 @@ bool TSailRecord::HasAsymKind(TAsymKinds kinds) const {
             {CellNumber(DataSet, row, QStringLiteral("SLU")), CellNumber(DataSet, row, QStringLiteral("SLE")),
              CellNumber(DataSet, row, QStringLiteral("AMG")), CellNumber(DataSet, row, QStringLiteral("ASF"))},
             rig);
-        if (kinds & AsymKindSet(sailcalc::AsymKind(s.MG, s.F)))
+        if (kinds.contains(sailcalc::AsymKind(s.MG, s.F)))
             return true;
     }
     return false;

@@ -1,6 +1,8 @@
 #pragma once
 // Sail kinds, headsail flying kinds and asymmetric spinnaker kinds.
 
+#include "core/enum_set.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -10,8 +12,11 @@ enum class TFlyingKind : std::uint8_t { flyNo = 0, flyYes = 1, flyInner = 2, fly
 
 enum class TAsymKind : std::uint8_t { askAsym, askAsy85, askCode0, askError };
 
-using TAsymKinds = std::uint8_t;  // bit set of TAsymKind
-constexpr TAsymKinds AsymKindSet(TAsymKind k) { return static_cast<TAsymKinds>(1u << static_cast<unsigned>(k)); }
+using TSailKinds = TEnumSet<TSailKind>;
+using TFlyingKinds = TEnumSet<TFlyingKind>;
+using TAsymKinds = TEnumSet<TAsymKind>;
+inline constexpr TAsymKinds kAllAsymKinds{TAsymKind::askAsym, TAsymKind::askAsy85, TAsymKind::askCode0,
+                                          TAsymKind::askError};
 
 namespace sailkinds {
 

@@ -29,6 +29,18 @@ QString FlyingKindText(TFlyingKind kind) {
     return QString();
 }
 
+// The text of a ballast row's kind: the description of its flag
+// ("Movable non dischargeable"), or the cell's display text for a value
+// without one. Read from the row, the cursor stays where it is.
+QString BallastKindText(const TInvRecord &table, int row) {
+    const TInvField *kind = table.FindInvField(QStringLiteral("Kind"));
+    if (!kind)
+        return QString();
+    const TDataSet &ds = table.DataSet;
+    const QString description = kind->FlagDescription(ds.CellValue(row, kind->Field().Index()));
+    return !description.isEmpty() ? description : ds.CellText(row, kind->Field().Index(), true);
+}
+
 double RecordValue(const TZanDatRecord &record, const char *name) {
     const TZanDatField *f = record.FindDatField(name);
     return f ? f->AsFloat() : 0.0;
@@ -244,7 +256,7 @@ bool TInventory::Validate(TZANValidation &list, double loa) const {
                 list.Add(item + QStringLiteral("movable non discardable ballast, does not apply to regular certificates."),
                          sevSerious);
             if (ballastKind > 0) {
-                const QString kindText = ckind ? ds.CellText(row, ckind->Index(), true) : QString();
+                const QString kindText = BallastKindText(table, row);
                 if (value(row, clcg).isNull() || value(row, cvcg).isNull() || value(row, ctcg).isNull())
                     list.Add(QStringLiteral("LCG, VCG and TCG must all have a value in %1 ballast entry, id=\"%2\"")
                                  .arg(kindText, id),

@@ -1,5 +1,7 @@
 #include "record/validation.h"
 
+#include "core/text_format.h"
+
 #include <algorithm>
 
 namespace validation {
@@ -47,9 +49,7 @@ void TZANValidation::Messages(QStringList &lines, TZANValidationErrorSeverity mi
     for (const TZANValidationResult &r : FItems) {
         if (r.Severity < minimum)
             continue;
-        QString text = r.Description;
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
-        const QStringList parts = text.split('\n');
+        const QStringList parts = textformat::ToLineFeeds(r.Description).split('\n');
         lines << QStringLiteral("[%1] %2 ").arg(validation::SeverityName(r.Severity), parts.first());
         for (int i = 1; i < parts.size(); ++i)
             lines << parts[i];

@@ -406,13 +406,13 @@ TEST_F(RecordTest, ExampleYachtIsComplete) {
     EXPECT_GE(r.Sails().Sail(TSailKind::skJib)->RowCount(), 3);
     EXPECT_GE(r.Sails().Sail(TSailKind::skSym)->RowCount(), 1);
     EXPECT_GE(r.Sails().Sail(TSailKind::skAsym)->RowCount(), 2);
-    EXPECT_TRUE(r.Sails().Sail(TSailKind::skAsym)->HasAsymKind(AsymKindSet(TAsymKind::askAsym)));
-    EXPECT_TRUE(r.Sails().Sail(TSailKind::skAsym)->HasAsymKind(AsymKindSet(TAsymKind::askAsy85)));
+    EXPECT_TRUE(r.Sails().Sail(TSailKind::skAsym)->HasAsymKind(TAsymKind::askAsym));
+    EXPECT_TRUE(r.Sails().Sail(TSailKind::skAsym)->HasAsymKind(TAsymKind::askAsy85));
     EXPECT_FALSE(r.HasMizzen());
     EXPECT_TRUE(r.IsInclined());
     EXPECT_GT(r.GetDatField("InvDeducWeight")->AsFloat(), 0.0);
-    EXPECT_TRUE(r.Inventory().Has(InventoryKindSet(TInventoryKind::mi_Ballast)));
-    EXPECT_TRUE(r.Inventory().Has(InventoryKindSet(TInventoryKind::mi_Tank)));
+    EXPECT_TRUE(r.Inventory().Has(TInventoryKind::mi_Ballast));
+    EXPECT_TRUE(r.Inventory().Has(TInventoryKind::mi_Tank));
 
     TZanDatRecord imperial;
     imperial.LoadDat(kExamples + "/Kittiwake.dxt");
@@ -490,7 +490,7 @@ TEST_F(RecordTest, EmptyRestoresInitialValuesAndEmptiesTables) {
     EXPECT_TRUE(r.Field_P->IsNull());
     for (int i = 0; i < r.Sails().Count(); ++i)
         EXPECT_EQ(r.Sails().Sails(i).RowCount(), 0);
-    EXPECT_FALSE(r.Inventory().Has(0xFF));
+    EXPECT_FALSE(r.Inventory().Has(TInventoryKinds::FromMask(0xFF)));
 }
 
 // ---------------------------------------------------------------- the editor's mirror

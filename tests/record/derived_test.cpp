@@ -4,6 +4,7 @@
 #include "core/numeric.h"
 #include "dataset/dataset.h"
 #include "record/dat_record.h"
+#include "record_support.h"
 
 #include <QLocale>
 #include <cmath>
@@ -12,18 +13,11 @@
 
 namespace {
 
+using recordtest::AddSail;
+
 class DerivedTest : public ::testing::Test {
 protected:
     void SetUp() override { QLocale::setDefault(QLocale::c()); }
-    void AddSail(TSailKind kind, std::initializer_list<std::pair<const char *, double>> values, bool active = true) {
-        TSailRecord &t = *r.Sails().Sail(kind);
-        t.DataSet.Append();
-        t.SailField("SailId").SetAsString(QStringLiteral("S%1").arg(t.RowCount() + 1));
-        t.SailField("Active").SetAsBoolean(active);
-        for (const auto &[name, v] : values)
-            t.SailField(QString::fromLatin1(name)).SetAsFloat(v);
-        t.DataSet.Post();
-    }
     void Set(const char *name, double v) { r.GetDatField(QString::fromLatin1(name))->SetAsFloat(v); }
     double Get(const char *name) { return r.GetDatField(QString::fromLatin1(name))->AsFloat(); }
     TZanDatRecord r;
@@ -34,8 +28,8 @@ TEST_F(DerivedTest, SpinnakerConfiguration) {
     EXPECT_EQ(r.Field_SPN->AsInteger(), 3);  // no spinnakers at all
 
     // a code zero among the asymmetrics does not count against a symmetric spinnaker
-    AddSail(TSailKind::skAsym, {{"SLU", 12}, {"SLE", 11}, {"AMG", 6.0}, {"ASF", 10}});
-    AddSail(TSailKind::skSym, {{"SLU", 12}, {"SLE", 12}});
+    AddSail(r, TSailKind::skAsym, {{"SLU", 12}, {"SLE", 11}, {"AMG", 6.0}, {"ASF", 10}});
+    AddSail(r, TSailKind::skSym, {{"SLU", 12}, {"SLE", 12}});
     r.RecalculateDerived();
     EXPECT_EQ(r.Field_SPN->AsInteger(), 0);
 
@@ -94,9 +88,9 @@ TEST_F(DerivedTest, LargestSailsAndCounts) {
     Set("E", 4);
     Set("J", 4);
     Set("IG", 11);
-    AddSail(TSailKind::skMain, {{"MGL", 3.0}});
-    AddSail(TSailKind::skMain, {{"MGL", 3.0}});      // equal area: the first stays the largest
-    AddSail(TSailKind::skMain, {{"MGL", 3.5}}, false);  // inactive
+    AddSail(r, TSailKind::skMain, {{"MGL", 3.0}});
+    AddSail(r, TSailKind::skMain, {{"MGL", 3.0}});      // equal area: the first stays the largest
+    AddSail(r, TSailKind::skMain, {{"Active", TFieldValue::Boolean(false)}, {"MGL", 3.5}});  // inactive
     TMainsailRec main;
     const double a = r.Biggest_Main(&main);
     EXPECT_NEAR(a, 24.55 - 10.0 / 8 * 0.8, 1e-9);
@@ -104,15 +98,15 @@ TEST_F(DerivedTest, LargestSailsAndCounts) {
     EXPECT_EQ(r.Biggest_Main(), a);
     EXPECT_EQ(r.Sails().Sail(TSailKind::skMain)->DataSet.RecNo(), 3);  // the current row is kept
 
-    AddSail(TSailKind::skJib, {{"LPG", 6}, {"JIBLUFF", 11}});
-    AddSail(TSailKind::skJib, {{"LPG", 7}, {"JIBLUFF", 12}, {"Flying", 1}});
-    AddSail(TSailKind::skJib, {{"LPG", 3}, {"JIBLUFF", 9}, {"Flying", 2}});
+    AddSail(r, TSailKind::skJib, {{"LPG", 6}, {"JIBLUFF", 11}});
+    AddSail(r, TSailKind::skJib, {{"LPG", 7}, {"JIBLUFF", 12}, {"Flying", 1}});
+    AddSail(r, TSailKind::skJib, {{"LPG", 3}, {"JIBLUFF", 9}, {"Flying", 2}});
     EXPECT_NEAR(r.Biggest_Jib(), 6 * 11 * 0.1125 * 4.5244444, 1e-9);
     EXPECT_NEAR(r.Biggest_Code0(), 7 * 12 * 0.1125 * 4.5244444, 1e-9);
     EXPECT_NEAR(r.Biggest_Headsail(kAnyHeadsail), r.Biggest_Code0(), 1e-12);
     EXPECT_EQ(r.Headsail_Count(kJibSet, 0), 2);
     EXPECT_EQ(r.Headsail_Count(kAnyHeadsail, 20), 2);
-    EXPECT_EQ(r.Sail_Count((1u << unsigned(TSailKind::skMain)) | (1u << unsigned(TSailKind::skJib))), 5);
+    EXPECT_EQ(r.Sail_Count({TSailKind::skMain, TSailKind::skJib}), 5);
     EXPECT_EQ(r.Biggest_Quad(0), 0.0);
     EXPECT_EQ(r.Biggest_Sym(), 0.0);
 
@@ -269,8 +263,8 @@ TEST_F(DerivedTest, SuperYachtTotalsUseDefaultsOutsideTheFamily) {
     Set("E", 4);
     Set("J", 4);
     Set("IG", 11);
-    AddSail(TSailKind::skMain, {});
-    AddSail(TSailKind::skJib, {{"LPG", 6}, {"JIBLUFF", 11}});
+    AddSail(r, TSailKind::skMain, {});
+    AddSail(r, TSailKind::skJib, {{"LPG", 6}, {"JIBLUFF", 11}});
     TInvRecord &uns = *r.Inventory().Inv("syusails");
     for (const auto &[use, area] : {std::pair{"u", 10.004}, std::pair{"d", 20.0}, std::pair{"ud", 5.0}}) {
         uns.DataSet.Append();

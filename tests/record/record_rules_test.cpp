@@ -2,10 +2,12 @@
 
 #include "core/text_format.h"
 #include "record/dat_record.h"
+#include "record_support.h"
 
 #include <QDate>
 #include <QLocale>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <vector>
@@ -13,6 +15,7 @@
 namespace {
 
 using Sev = TZANValidationErrorSeverity;
+using recordtest::AddSail;
 
 const QString kExamples = QStringLiteral(RAV_TEST_DATA_DIR "/../../examples/");
 
@@ -72,14 +75,6 @@ protected:
     static void SetRig(TZanDatRecord &r) {
         Apply(r, {{"P", R(10)}, {"E", R(4)}, {"J", R(4)}, {"IG", R(11)}, {"ISP", R(11.5)}, {"BAS", R(1.2)},
                   {"SPL", R(4.1)}, {"TPS", R(4.5)}, {"MCG", R(5)}});
-    }
-    static void AddSail(TZanDatRecord &r, TSailKind kind, const std::vector<Setting> &values) {
-        TSailRecord &t = *r.Sails().Sail(kind);
-        t.DataSet.Append();
-        t.SailField(QStringLiteral("SailId")).SetAsString(QStringLiteral("S%1").arg(t.RowCount() + 1));
-        for (const Setting &s : values)
-            t.SailField(QString::fromLatin1(s.field)).SetValue(s.value);
-        t.DataSet.Post();
     }
     // A quadrilateral that closes with the main mast's P of 15.2.
     static void AddQuad(TZanDatRecord &r, int mast) {
@@ -392,6 +387,127 @@ std::vector<RuleCase> RuleCases() {
 
 INSTANTIATE_TEST_SUITE_P(RecordRules, RecordRulesOnAurora, ::testing::ValuesIn(RuleCases()),
                          [](const ::testing::TestParamInfo<RuleCase> &info) { return std::string(info.param.name); });
+
+// ------------------------------------------------------------------ texts, not codes, in the messages
+
+// Messages name fields, tables, kinds and certificate types by the texts the
+// user sees: display names "name (FIELD)", labels, table captions, flag
+// descriptions. Each case is one small change to Aurora and the exact message.
+struct TextCase {
+    const char *name;
+    std::function<void(TZanDatRecord &)> change;
+    const char *message;
+    Sev severity;
+};
+
+void AddInventoryRow(TZanDatRecord &r, const char *code, const std::vector<Setting> &cells) {
+    TInvRecord &t = *r.Inventory().Inv(QString::fromLatin1(code));
+    t.DataSet.Append();
+    for (const Setting &s : cells)
+        t.InvField(QString::fromLatin1(s.field))->SetValue(s.value);
+    t.DataSet.Post();
+}
+
+std::function<void(TZanDatRecord &)> Set(std::vector<Setting> settings) {
+    return [settings](TZanDatRecord &r) { Apply(r, settings); };
+}
+
+std::vector<TextCase> TextCases() {
+    const TFieldValue one = TFieldValue::Integer(1), two = TFieldValue::Integer(2);
+    return {
+    // display names of record fields
+    {"NonZeroDisplayName", Set({{"J", Nul()}}), "Foretriangle base (J) must have a non zero / non blank value.",
+     Sev::sevSerious},
+    {"MustHaveValueDisplayName", Set({{"HCN", Nul()}}), "Hull construction (HCN) must have value.", Sev::sevSerious},
+    {"NegativeDisplayName", Set({{"CREW", R(-80)}}), "Crew Weight (CREW) may not be negative.", Sev::sevSerious},
+    {"DataSourceDisplayName", Set({{"Override", T("SYCR")}, {"RigType", R(1)}, {"Data_Source", Nul()}}),
+     "Data Source (Data_Source) must have value.", Sev::sevFatal},
+    {"TaperValueAndDisplayName", Set({{"TL", R(-1)}}), "\"-1\" is not a valid value for Taper length (TL).",
+     Sev::sevSerious},
+    {"LuffGrooveValueAndDisplayName", Set({{"FSD", R(-1)}}),
+     "\"-1\" is not a valid value for Luff groove perpendicular (FSD) ().", Sev::sevSerious},
+    // the print text follows the field's display format (three decimals)
+    {"LuffGroovePrintText", Set({{"FSD", R(0.6)}}), "Curious FSD = 0.600", Sev::sevWarning},
+    {"PropellerInstallationDisplayName", Set({{"PI", Nul()}}), "Installation (PI) must not be blank.",
+     Sev::sevSerious},
+    {"PropellerMeasurementDisplayName", Set({{"sdST1", R(0)}, {"sdST4", R(0.3)}}),
+     "ST1 (sdST1) must have a non zero value.", Sev::sevSerious},
+    {"ShaftAngleDisplayName", Set({{"PI", R(3)}, {"p3PSA", R(-2)}}), "PSA (p3PSA) may not be negative",
+     Sev::sevSerious},
+    // labels of record fields
+    {"SpritLabels", Set({{"ArtSprit", B(true)}, {"AsymCLOnly", B(true)}}),
+     "\"Articulated Sprit\" and \"Asym. on CL only\" cannot be true at the same time.", Sev::sevSerious},
+    {"BilgeboardLabel", Set({{"Cnr_Active", B(true)}, {"Cnr_Fraction", R(1.2)}}),
+     "Bilgeboard fraction (Fraction) may be <=1", Sev::sevWarning},
+    {"WinchLabel", Set({{"Override", T("SYIN")}, {"SY_Winch_SH_LS", R(-2)}}),
+     "Invalid value for \"Sheet Winch Speed\"", Sev::sevSerious},
+    {"RetrieverLabel", Set({{"Override", T("SYIN")}, {"spinretriever", B(true)}, {"SPN", R(3)}}),
+     "\"Spinnaker Retriever\" may not be set when there is no spinnaker", Sev::sevSerious},
+    // sail table captions, flying kind text, certificate type name, sail kind name
+    {"SailTableCaption",
+     [](TZanDatRecord &r) { AddSail(r, TSailKind::skSym, {{"SailId", T("X1")}}); },
+     "Symmetric Spinnaker id=X1 is missing measurements", Sev::sevWarning},
+    {"NoActiveSailsCaption",
+     [](TZanDatRecord &r) {
+         TDataSet &ds = r.Sails().Sail(TSailKind::skJib)->DataSet;
+         for (ds.First(); !ds.Eof(); ds.Next()) {
+             ds.Edit();
+             r.Sails().Sail(TSailKind::skJib)->SailField(QStringLiteral("Active")).SetAsBoolean(false);
+             ds.Post();
+         }
+     },
+     "There are no active sails in Headsail", Sev::sevWarning},
+    {"FlyingKindTextAndCertificateName",
+     [](TZanDatRecord &r) {
+         AddSail(r, TSailKind::skJib, {{"SailId", T("IS")}, {"LPG", 5.0}, {"Flying", TFieldValue::Integer(3)}});
+     },
+     "Flying option \"Inside shrouds\" in headsaild with id=\"IS\" is invalid for International certificate",
+     Sev::sevFatal},
+    {"CertificateNameOfADeclaredType",
+     [](TZanDatRecord &r) {
+         Apply(r, {{"Override", T("DHCL")}});
+         AddSail(r, TSailKind::skJib, {{"SailId", T("IS")}, {"LPG", 5.0}, {"Flying", TFieldValue::Integer(3)}});
+     },
+     "Flying option \"Inside shrouds\" in headsaild with id=\"IS\" is invalid for DH Club certificate",
+     Sev::sevFatal},
+    {"SailKindName",
+     [](TZanDatRecord &r) {
+         AddSail(r, TSailKind::skSym, {{"SailId", T("S")}, {"SMG", 7.0}, {"FTId", TFieldValue::Integer(4)}});
+     },
+     "Foretriangle id (FTId) 4 is unknown in Symmetric spinnaker", Sev::sevSerious},
+    // inventory table captions and the ballast kind's flag description
+    {"InventoryCaption",
+     [](TZanDatRecord &r) { AddInventoryRow(r, "_solid", {{"InvItemId", T("x")}, {"LCG", R(-1)}}); },
+     "Inventory item Other Items (id \"x\"), negative distance from stem.", Sev::sevWarning},
+    {"BallastKindText",
+     [two](TZanDatRecord &r) { AddInventoryRow(r, "_ballast", {{"InvItemId", T("B3")}, {"Kind", two}}); },
+     "LCG, VCG and TCG must all have a value in Movable non dischargeable ballast entry, id=\"B3\"",
+     Sev::sevSerious},
+    {"BallastKindTextOfANegativeTCG",
+     [one](TZanDatRecord &r) {
+         AddInventoryRow(r, "_ballast",
+                         {{"InvItemId", T("B4")}, {"Kind", one}, {"LCG", R(3)}, {"VCG", R(0)}, {"TCG", R(-0.5)}});
+     },
+     "TCG may not be negative in Movable ballast entry id = \"B4\"", Sev::sevSerious},
+    };
+}
+
+void PrintTo(const TextCase &c, std::ostream *os) { *os << c.name; }
+
+class RecordRulesTexts : public RecordRulesTest, public ::testing::WithParamInterface<TextCase> {};
+
+TEST_P(RecordRulesTexts, NameWhatTheUserSees) {
+    const TextCase &c = GetParam();
+    TZanDatRecord r;
+    LoadAurora(r);
+    c.change(r);
+    TZANValidation list;
+    r.Validate(list, 0);
+    EXPECT_EQ(Find(list, QString::fromUtf8(c.message)), c.severity) << Dump(list).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(RecordRules, RecordRulesTexts, ::testing::ValuesIn(TextCases()),
+                         [](const ::testing::TestParamInfo<TextCase> &info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------------------ signs
 

@@ -1,6 +1,7 @@
 #include "../qt_printers.h"
 
 #include "record/dat_record.h"
+#include "record_support.h"
 
 #include <QLocale>
 #include <functional>
@@ -13,20 +14,13 @@ namespace {
 
 using Sev = TZANValidationErrorSeverity;
 using Values = std::initializer_list<std::pair<const char *, TFieldValue>>;
+using recordtest::AddSail;
 
 TFieldValue R(double v) { return TFieldValue::Real(v); }
 TFieldValue I(int v) { return TFieldValue::Integer(v); }
 TFieldValue T(const char *v) { return TFieldValue::Text(QString::fromLatin1(v)); }
 TFieldValue On() { return TFieldValue::Boolean(true); }
 TFieldValue Off() { return TFieldValue::Boolean(false); }
-
-void AddSail(TZanDatRecord &r, TSailKind kind, Values values) {
-    TSailRecord &t = *r.Sails().Sail(kind);
-    t.DataSet.Append();
-    for (const auto &[name, v] : values)
-        t.SailField(QString::fromLatin1(name)).SetValue(v);
-    t.DataSet.Post();
-}
 
 void AddInv(TZanDatRecord &r, const char *code, Values values) {
     TInvRecord &t = *r.Inventory().Inv(QString::fromLatin1(code));
@@ -554,9 +548,9 @@ struct TInvCase {
 TEST_F(TableRulesTest, BallastRules) {
     const QString movable = "Inventory item Ballast (id \"B1\"), movable non discardable ballast, does not apply to "
                             "regular certificates.";
-    const QString arms1 = "LCG, VCG and TCG must all have a value in 1 ballast entry, id=\"B1\"";
-    const QString arms2 = "LCG, VCG and TCG must all have a value in 2 ballast entry, id=\"B1\"";
-    const QString tcg1 = "TCG may not be negative in 1 ballast entry id = \"B1\"";
+    const QString arms1 = "LCG, VCG and TCG must all have a value in Movable ballast entry, id=\"B1\"";
+    const QString arms2 = "LCG, VCG and TCG must all have a value in Movable non dischargeable ballast entry, id=\"B1\"";
+    const QString tcg1 = "TCG may not be negative in Movable ballast entry id = \"B1\"";
     const TInvCase cases[] = {
         {"NonDischargeableOnClub", "CLUB", {{"Kind", I(2)}, {"LCG", R(3)}, {"VCG", R(0)}, {"TCG", R(0)}}, movable},
         {"NonDischargeableOnDH", "DHCL", {{"Kind", I(2)}, {"LCG", R(3)}, {"VCG", R(0)}, {"TCG", R(0)}}, movable},
@@ -600,12 +594,20 @@ TEST_F(TableRulesTest, BallastFindingsOfOneRowInRuleOrder) {
               QStringList({"Inventory item Ballast (id \"W\"), negative distance from stem.",
                            "Inventory item Ballast (id \"W\"), movable non discardable ballast, does not apply to "
                            "regular certificates.",
-                           "LCG, VCG and TCG must all have a value in 2 ballast entry, id=\"W\"",
-                           "TCG may not be negative in 2 ballast entry id = \"W\""}));
-    // The kind is named by the display text of its column, which shows the
-    // flag description in display-only mode.
+                           "LCG, VCG and TCG must all have a value in Movable non dischargeable ballast entry, "
+                           "id=\"W\"",
+                           "TCG may not be negative in Movable non dischargeable ballast entry id = \"W\""}));
+    // The kind is named by its flag description whether or not the table
+    // shows descriptions (display-only mode)...
     r.Inventory().SetDisplayOnly(true);
     EXPECT_EQ(SeverityOf(InventoryFindings(r, 10), "TCG may not be negative in Movable non dischargeable ballast entry id = \"W\""), 2);
+    r.Inventory().SetDisplayOnly(false);
+    // ...and a kind without a description by its number.
+    TInvRecord &ballast = *r.Inventory().Inv("_ballast");
+    ballast.DataSet.Edit();
+    ballast.InvField("Kind")->SetValue(I(7));
+    ballast.DataSet.Post();
+    EXPECT_EQ(SeverityOf(InventoryFindings(r, 10), "TCG may not be negative in 7 ballast entry id = \"W\""), 2);
 }
 
 // ---------------------------------------------------------------- nothing changes

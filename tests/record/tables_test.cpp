@@ -287,8 +287,8 @@ TEST_F(InventoryTest, LegacyLinesAndUnknownTables) {
     EXPECT_EQ(ballast.InvField("Weight")->AsFloat(), 2500.0);
     EXPECT_EQ(ballast.InvField("Description")->AsString(), "lead keel");
     EXPECT_EQ(rec.Inventory().Inv("syinf")->RowCount(), 1);
-    EXPECT_TRUE(rec.Inventory().Has(InventoryKindSet(TInventoryKind::miSYInf)));
-    EXPECT_FALSE(rec.Inventory().Has(InventoryKindSet(TInventoryKind::mi_Tank)));
+    EXPECT_TRUE(rec.Inventory().Has(TInventoryKind::miSYInf));
+    EXPECT_FALSE(rec.Inventory().Has(TInventoryKind::mi_Tank));
     EXPECT_EQ(soliditems::ByName("deck gear").Code, 5);
     EXPECT_EQ(soliditems::ByCode(42).Code, 0);
     EXPECT_EQ(inventorykinds::FromCode("wbtank"), TInventoryKind::miWTF);
