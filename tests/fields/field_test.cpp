@@ -300,9 +300,9 @@ TEST_F(FieldTest, RealsDisplayAndPrintWithTheirFormatInTheUsersLocale) {
             QStringLiteral("%1 = %2 in %3").arg(c.field).arg(c.value).arg(c.locale.name()).toStdString();
         TZanDatField *f = F(c.field);
         f->SetAsFloat(c.value);
-        EXPECT_EQ(f->DisplayText(), c.text) << where;
-        EXPECT_EQ(f->PrintText(), c.text) << where;
-        EXPECT_EQ(f->ToString(), c.fileText) << where;
+        EXPECT_EQ(f->DisplayText(), QString::fromLatin1(c.text)) << where;
+        EXPECT_EQ(f->PrintText(), QString::fromLatin1(c.text)) << where;
+        EXPECT_EQ(f->ToString(), QString::fromLatin1(c.fileText)) << where;
 
         TDataSet table;
         TSailField column(record.get(), &f->Def(), table);
@@ -310,10 +310,10 @@ TEST_F(FieldTest, RealsDisplayAndPrintWithTheirFormatInTheUsersLocale) {
         table.Append();
         column.SetAsFloat(c.value);
         table.Post();
-        EXPECT_EQ(column.DisplayText(), c.text) << "column " << where;
-        EXPECT_EQ(column.PrintText(), c.text) << "column " << where;
-        EXPECT_EQ(column.Field().DisplayText(), c.text) << "grid " << where;
-        EXPECT_EQ(column.ToString(), c.fileText) << "column " << where;
+        EXPECT_EQ(column.DisplayText(), QString::fromLatin1(c.text)) << "column " << where;
+        EXPECT_EQ(column.PrintText(), QString::fromLatin1(c.text)) << "column " << where;
+        EXPECT_EQ(column.Field().DisplayText(), QString::fromLatin1(c.text)) << "grid " << where;
+        EXPECT_EQ(column.ToString(), QString::fromLatin1(c.fileText)) << "column " << where;
     }
     QLocale::setDefault(QLocale::c());
 }
