@@ -166,7 +166,7 @@ QJsonObject InfoJson(TZanDatRecord &r) {
 
     QJsonObject selections;
     for (TPerformanceFeature f : perffeatures::AllFeatures())
-        selections[perffeatures::FeatureName(f)] = r.PerformanceFeatures.Selected(f);
+        selections[perffeatures::FeatureName(f)] = static_cast<int>(r.PerformanceFeatures.Selected(f));
     o["performanceFeatures"] = QJsonObject{{"cake", perffeatures::Cake()},
                                            {"slice", r.PerformanceFeatures.Slice()},
                                            {"selections", selections}};
