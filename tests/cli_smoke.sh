@@ -45,6 +45,83 @@ grep -q '<FIELD fieldname="YachtName"' "$work/print.xml"
 if grep -q 'fieldname="Owner"[^>]*value=' "$work/print.xml"; then echo "private data printed" >&2; exit 1; fi
 "$rav" print-xml --private --exclude-null "$examples/Aurora.dxt" > "$work/private.xml"
 grep -q 'fieldname="Owner"[^>]*value=' "$work/private.xml"
+# info --json holds every cell of the sail and inventory tables and every feature
+# selection with the value the print document gives, typed
+"$rav" info --json "$examples/Aurora.dxt" > "$work/info.json"
+python3 - "$work/info.json" "$work/print.xml" <<'PY'
+import json, sys
+import xml.etree.ElementTree as ET
+info = json.load(open(sys.argv[1]))
+doc = ET.parse(sys.argv[2]).getroot().find("INPUT")
+
+def typed(field):
+    text, kind = field.get("value"), field.get("fieldtype")
+    if text is None or text == "":
+        return None
+    if kind == "Boolean":
+        return text == "1"
+    if kind in ("Integer", "Word", "Byte"):
+        return int(text)
+    if kind == "Float":
+        return float(text)
+    return text
+
+def same(got, want):
+    if isinstance(want, float) and isinstance(got, (int, float)) and not isinstance(got, bool):
+        return got == want
+    return type(got) is type(want) and got == want
+
+def compare(where, json_rows, xml_table):
+    xml_rows = xml_table.findall("RECORD")
+    assert len(json_rows) == len(xml_rows), (where, len(json_rows), len(xml_rows))
+    cells = 0
+    for i, (row, rec) in enumerate(zip(json_rows, xml_rows)):
+        fields = rec.findall("FIELD")
+        assert fields, (where, i)
+        for f in fields:
+            name = f.get("fieldname")
+            assert name in row, (where, i, name, sorted(row))
+            assert same(row[name], typed(f)), (where, i, name, row[name], typed(f))
+            cells += 1
+    return cells
+
+cells = 0
+sails = {s.get("SailCode"): s for s in doc.find("SAILS").findall("SAIL")}
+assert [s["code"] for s in info["sails"]] == list(sails), (list(sails),)
+for s in info["sails"]:
+    cells += compare(s["code"], s["rows"], sails[s["code"]])
+    for row in s["rows"]:  # the keys of old stay
+        assert isinstance(row["SailId"], str) and row["active"] == row["Active"] and row["area"] == row["SailArea"]
+    assert s["active"] == sum(1 for r in s["rows"] if r["active"])
+items = {t.get("InvCode"): t for t in doc.find("INVENTORY").findall("INVITEM")}
+assert [t["code"] for t in info["inventory"]] == list(items), (list(items),)
+for t in info["inventory"]:
+    cells += compare(t["code"], t["rows"], items[t["code"]])
+    assert t["count"] == len(t["rows"]), t["code"]
+    for a in items[t["code"]].findall("aggregate"):
+        assert t["aggregates"][a.get("fieldname")] == float(a.get("value")), (t["code"], a.get("fieldname"))
+assert cells > 100, cells  # Aurora has rows in most tables
+
+selections = info["performanceFeatures"]["selections"]
+features = [f for f in doc.findall("FIELD") if f.get("fieldname", "").startswith("pf")]
+assert len(selections) == len(features) == 16, (len(selections), len(features))
+for f in features:
+    want = f.get("value")
+    assert selections[f.get("fieldname")] == (int(want) if want else -1), f.get("fieldname")
+assert selections["pfBackstay"] == 2
+
+d = info["derived"]
+def printed(name):
+    return typed(doc.find("FIELD[@fieldname='%s']" % name))
+assert d["CertType"] == info["certificate"]["code"] == printed("Override")
+assert d["Family"] == "fam" + info["certificate"]["family"], d["Family"]
+assert d["Metric"] is info["metric"] is (printed("Metric") == 1)
+assert d["IsOneDesign"] is info["oneDesign"] and d["HasMizzen"] is info["hasMizzen"]
+assert d["isFullyMeasured"] is info["fullyMeasured"] and d["IsInclined"] is info["inclined"]
+p, bas = printed("P"), printed("BAS") or 0.0
+assert abs(d["MaxISP"] - (p + bas) / 0.96) <= 0.0005, d["MaxISP"]
+assert d["IM"] >= 0.65 * (p + bas) - 1e-9, d["IM"]
+PY
 set +e
 "$rav" info "$work/nothing.dxt" >/dev/null 2>"$work/err"
 code=$?

@@ -4,12 +4,16 @@
 #include "core/errors.h"
 #include "core/text_format.h"
 #include "record/dat_record.h"
+#include "record/sail_dimensions.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cmath>
 #include <cstdio>
+#include <functional>
+#include <iterator>
 
 namespace cli {
 
@@ -18,16 +22,41 @@ namespace {
 void WriteOut(const QByteArray &bytes) { std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout); }
 
 
-QJsonValue FieldJson(const TZanDatField &f) {
+// A field value as typed JSON: integers and booleans as they are, reals as the
+// data file writes them (rounded by the field's scale, calculated fields as they
+// are), texts and dates as their file text; null for no value or a real that is
+// no number.
+QJsonValue FieldJson(const TCustomModernField &f) {
     if (f.IsNull())
         return QJsonValue::Null;
     const TFieldValue v = f.Value();
     switch (v.kind()) {
     case TFieldValue::Kind::Integer: return static_cast<qint64>(v.integer());
     case TFieldValue::Kind::Boolean: return v.boolean();
-    case TFieldValue::Kind::Real: return f.IsCalculated() ? v.real() : f.ToString().toDouble();
+    case TFieldValue::Kind::Real: {
+        const double x = f.IsCalculated() ? v.real() : f.ToString().toDouble();
+        return std::isfinite(x) ? QJsonValue(x) : QJsonValue(QJsonValue::Null);
+    }
     default: return f.ToString();
     }
+}
+
+// Visits every row of a sail or inventory table; the table's cursor is where it
+// was afterwards. The one place that walks table rows for this command.
+template <class TTable>
+void ForEachTableRow(TTable &table, const std::function<void()> &visit) {
+    table.ForEachRow(visit);
+}
+
+// Every column of the table's current row, by field name.
+template <class TTable>
+QJsonObject RowJson(const TTable &table) {
+    QJsonObject row;
+    for (int i = 0; i < table.FieldCount(); ++i) {
+        const TCustomModernField &f = *table.FieldAt(i);
+        row[f.FieldName()] = FieldJson(f);
+    }
+    return row;
 }
 
 // A number, or {"error": message} for a selection that fails.
@@ -37,6 +66,12 @@ QJsonValue Guarded(const std::function<double()> &f) {
     } catch (const ERavError &e) {
         return QJsonObject{{"error", e.Message()}};
     }
+}
+
+QString FamilyEnumName(TCertFamily f) {
+    static const char *const kNames[] = {"famUnknown", "famZAN", "famSY", "famDH", "famMu", "famNS", "famLight"};
+    const auto i = static_cast<size_t>(f);
+    return QString::fromLatin1(i < std::size(kNames) ? kNames[i] : kNames[0]);
 }
 
 QJsonObject DerivedJson(TZanDatRecord &r) {
@@ -63,6 +98,19 @@ QJsonObject DerivedJson(TZanDatRecord &r) {
     });
     static const char *const kProp[] = {"pmNoPropeller", "pmClub", "pmMeasured"};
     d["DetectClubProp"] = QString::fromLatin1(kProp[static_cast<int>(r.DetectClubProp())]);
+    d["IM"] = Guarded([&] {
+        TRig rig;
+        rig.Load(r);
+        return rig.IM();
+    });
+    d["MaxISP"] = Guarded([&] { return r.MaxISP(); });
+    d["CertType"] = certtypes::Code(r.CertType());
+    d["Family"] = FamilyEnumName(r.Family());
+    d["Metric"] = r.Metric();
+    d["IsOneDesign"] = r.IsOneDesign();
+    d["HasMizzen"] = r.HasMizzen();
+    d["isFullyMeasured"] = r.isFullyMeasured();
+    d["IsInclined"] = r.IsInclined();
     return d;
 }
 
@@ -89,10 +137,12 @@ QJsonObject InfoJson(TZanDatRecord &r) {
     for (int i = 0; i < r.Sails().Count(); ++i) {
         TSailRecord &t = r.Sails().Sails(i);
         QJsonArray rows;
-        t.ForEachRow([&]() {
-            rows.append(QJsonObject{{"SailId", t.SailField("SailId").AsString()},
-                                    {"active", t.SailField("Active").AsBoolean()},
-                                    {"area", t.SailField("SailArea").AsFloat()}});
+        ForEachTableRow(t, [&]() {
+            QJsonObject row = RowJson(t);
+            row["SailId"] = t.SailField("SailId").AsString();
+            row["active"] = t.SailField("Active").AsBoolean();
+            row["area"] = t.SailField("SailArea").AsFloat();
+            rows.append(row);
         });
         sails.append(QJsonObject{{"code", t.SailCode()}, {"name", t.SailName}, {"rows", rows},
                                  {"active", t.ActiveCount()}});
@@ -105,12 +155,19 @@ QJsonObject InfoJson(TZanDatRecord &r) {
         QJsonObject aggregates;
         for (const auto &[name, value] : t.AggregateValues())
             aggregates[name] = value;
-        inventory.append(QJsonObject{{"code", t.InvCode}, {"name", t.InvName}, {"rows", t.RowCount()},
-                                     {"aggregates", aggregates}});
+        QJsonArray rows;
+        ForEachTableRow(t, [&]() { rows.append(RowJson(t)); });
+        inventory.append(QJsonObject{{"code", t.InvCode}, {"name", t.InvName}, {"rows", rows},
+                                     {"count", t.RowCount()}, {"aggregates", aggregates}});
     }
     o["inventory"] = inventory;
-    o["performanceFeatures"] =
-        QJsonObject{{"cake", perffeatures::Cake()}, {"slice", r.PerformanceFeatures.Slice()}};
+
+    QJsonObject selections;
+    for (TPerformanceFeature f : perffeatures::AllFeatures())
+        selections[perffeatures::FeatureName(f)] = static_cast<int>(r.PerformanceFeatures.Selected(f));
+    o["performanceFeatures"] = QJsonObject{{"cake", perffeatures::Cake()},
+                                           {"slice", r.PerformanceFeatures.Slice()},
+                                           {"selections", selections}};
 
     o["derived"] = DerivedJson(r);
 
@@ -142,7 +199,7 @@ void PrintInfoText(TZanDatRecord &r) {
         if (t.RowCount() == 0)
             continue;
         QStringList rows;
-        t.ForEachRow([&]() {
+        ForEachTableRow(t, [&]() {
             rows << QStringLiteral("%1%2 %3").arg(t.SailField("SailId").AsString(),
                                                   t.SailField("Active").AsBoolean() ? QString() : QStringLiteral("*"),
                                                   textformat::FormatFloat(QStringLiteral("0.00"),

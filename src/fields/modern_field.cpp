@@ -269,9 +269,8 @@ QString TCustomModernField::DisplayText() const {
     case TFieldValue::Kind::Integer: return QString::number(v.integer());
     case TFieldValue::Kind::Boolean: return v.boolean() ? QStringLiteral("Yes") : QStringLiteral("No");
     case TFieldValue::Kind::Real:
-        if (!FDef->DisplayFormat.isEmpty())
-            return textformat::FormatFloat(FDef->DisplayFormat, v.real(), QLocale());
-        return textformat::FloatToText(v.real(), textformat::DisplayLocale());
+        // the defined picture, else "#####0." with the scale's zeros
+        return textformat::FormatFloat(DisplayFormat(), v.real(), textformat::DisplayLocale());
     case TFieldValue::Kind::DateTime:
         if (!FDef->DisplayFormat.isEmpty())
             return textformat::FormatDateTime(FDef->DisplayFormat, v.dateTime(), QLocale());

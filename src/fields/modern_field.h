@@ -99,6 +99,8 @@ public:
     void Clear() { SetValue(TFieldValue()); }
 
     // Texts -------------------------------------------------------------------------
+    // For grids, editors and messages, in the user's locale: reals by DisplayFormat
+    // (so a length of scale 3 shows "0.600"), booleans "Yes"/"No", dates by their picture.
     QString DisplayText() const;
     QString PrintText() const;
     // The file text of the data file (empty for null and for withheld private data).

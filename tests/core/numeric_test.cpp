@@ -1,5 +1,7 @@
 #include "core/numeric.h"
 
+#include "../qt_printers.h"
+
 #include <gtest/gtest.h>
 #include <cmath>
 
@@ -10,6 +12,8 @@ struct RoundCase {
     double x;
     double expected;
 };
+
+void PrintTo(const RoundCase &c, std::ostream *os) { *os << "scale " << c.scale << ", " << NumberText(c.x); }
 
 class DecimalCeilingTest : public ::testing::TestWithParam<RoundCase> {};
 

@@ -42,6 +42,8 @@ struct PictureCase {
     const char *expected;
 };
 
+void PrintTo(const PictureCase &c, std::ostream *os) { *os << c.picture << " of " << NumberText(c.value); }
+
 class FormatFloatTest : public ::testing::TestWithParam<PictureCase> {};
 
 TEST_P(FormatFloatTest, Invariant) {
@@ -56,6 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PictureCase{"###,##0", 0, "0"}, PictureCase{"#0%", 109.5, "110%"},
                       PictureCase{"#0.0%", 12.34, "12.3%"}, PictureCase{"#0.0%", 0, "0.0%"},
                       PictureCase{"#####0.000", 2.0004, "2.000"}, PictureCase{"#####0.000", 2.6755, "2.676"},
+                      PictureCase{"#####0.000", 0.6, "0.600"}, PictureCase{"#####0.000", 5.56, "5.560"},
                       PictureCase{"#####0.", 12.5, "13"}, PictureCase{"#####0.00", 2.675, "2.68"},
                       PictureCase{"#####0.00", -1.5, "-1.50"}, PictureCase{"#####0.00", -0.001, "0.00"},
                       PictureCase{"##0.0##", 1.5, "1.5"}, PictureCase{"##0.0##", 1.23456, "1.235"},
@@ -66,6 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FormatFloat, UsesTheLocaleSeparators) {
     EXPECT_EQ(textformat::FormatFloat("###,##0.00", 1234.5, kGreek), "1.234,50");
+    EXPECT_EQ(textformat::FormatFloat("#####0.000", 1234.5, kGreek), "1234,500");
+    EXPECT_EQ(textformat::FormatFloat("#0.0%", -12.34, kGreek), "-12,3%");
 }
 
 TEST(DayNumbers, MatchTheCalendarBothSidesOfDayZero) {

@@ -101,6 +101,8 @@ struct TExprCase {
     double expected;
 };
 
+void PrintTo(const TExprCase &c, std::ostream *os) { *os << c.expression; }
+
 class DataSetAggregatesArithmetic : public ::testing::TestWithParam<TExprCase> {};
 
 // Rows A/B: (2, 10), (null, 20), (4, null); Flag true, false, true.
@@ -137,6 +139,8 @@ struct TErrorCase {
     const char *expression;
     const char *message;
 };
+
+void PrintTo(const TErrorCase &c, std::ostream *os) { *os << "'" << c.expression << "'"; }
 
 class DataSetAggregatesErrors : public ::testing::TestWithParam<TErrorCase> {};
 

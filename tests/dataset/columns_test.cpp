@@ -36,6 +36,10 @@ struct TConvertCase {
     const char *error;    // part of the message, or nullptr
 };
 
+void PrintTo(const TConvertCase &c, std::ostream *os) {
+    *os << c.column << " set to " << c.input.debugText().toStdString();
+}
+
 class DataSetColumnsConvert : public ::testing::TestWithParam<TConvertCase> {};
 
 TEST_P(DataSetColumnsConvert, StoresTheValueConvertedToTheColumnType) {
@@ -100,6 +104,14 @@ struct TCeilingCase {
     double input;
     double stored;
 };
+
+void PrintTo(const TCeilingCase &c, std::ostream *os) {
+    if (c.scale == TCeilingField::kScaleNotSet)
+        *os << "scale not set";
+    else
+        *os << "scale " << c.scale;
+    *os << ", " << NumberText(c.input);
+}
 
 class DataSetColumnsCeiling : public ::testing::TestWithParam<TCeilingCase> {};
 

@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/text_format.h"
 #include "fields/custom_zan_record.h"
+#include "fields/table_fields.h"
 #include "fields/zan_dat_field.h"
 
 #include <QDate>
@@ -250,8 +251,8 @@ TEST_F(FieldTest, DisplayAndPrintTexts) {
     EXPECT_EQ(F("Pct")->DisplayText(), "110%");
     EXPECT_EQ(F("Pct")->AsString(), "109.6");
     F("P")->SetAsFloat(1.5);
-    EXPECT_EQ(F("P")->DisplayText(), "1.5");
-    EXPECT_EQ(F("P")->PrintText(), "1.5");
+    EXPECT_EQ(F("P")->DisplayText(), "1.500");
+    EXPECT_EQ(F("P")->PrintText(), "1.500");
 
     F("Prop")->SetAsInteger(10);
     EXPECT_EQ(F("Prop")->PrintText(), "Folding 4 blades");
@@ -269,7 +270,52 @@ TEST_F(FieldTest, DisplayAndPrintTexts) {
     };
     F("P")->SetAsFloat(-2);
     EXPECT_EQ(F("P")->PrintText(), "Taper");
-    EXPECT_EQ(F("P")->DisplayText(), "-2");
+    EXPECT_EQ(F("P")->DisplayText(), "-2.000");
+}
+
+// A real shows with its display format, the defined one or "#####0." with the
+// scale's zeros, in the user's locale: the same text for a record field, for a
+// table column made from the same definition, and for that column in the grid.
+// The file text stays the shortest invariant form.
+TEST_F(FieldTest, RealsDisplayAndPrintWithTheirFormatInTheUsersLocale) {
+    const QLocale german(QLocale::German, QLocale::Germany);
+    struct Case {
+        const char *field;
+        double value;
+        const QLocale &locale;
+        const char *text;
+        const char *fileText;
+    };
+    const Case cases[] = {
+        {"P", 0.6, QLocale::c(), "0.600", "0.6"},        {"P", 0.6, german, "0,600", "0.6"},
+        {"P", 1234.5, german, "1234,500", "1234.5"},     {"P", -2, QLocale::c(), "-2.000", "-2"},
+        {"P", 2.0004, QLocale::c(), "2.001", "2.001"},   {"A", 12.3, QLocale::c(), "12.30", "12.3"},
+        {"V", 0, QLocale::c(), "0.000", "0"},            {"Calc", 1.23456, QLocale::c(), "1.23", "1.23456"},
+        {"W", 12345.6, QLocale::c(), "12,346", "12345.6"}, {"W", 12345.6, german, "12.346", "12345.6"},
+        {"Pct", 109.6, german, "110%", "109.6"},
+    };
+    for (const Case &c : cases) {
+        QLocale::setDefault(c.locale);
+        const std::string where =
+            QStringLiteral("%1 = %2 in %3").arg(c.field).arg(c.value).arg(c.locale.name()).toStdString();
+        TZanDatField *f = F(c.field);
+        f->SetAsFloat(c.value);
+        EXPECT_EQ(f->DisplayText(), QString::fromLatin1(c.text)) << where;
+        EXPECT_EQ(f->PrintText(), QString::fromLatin1(c.text)) << where;
+        EXPECT_EQ(f->ToString(), QString::fromLatin1(c.fileText)) << where;
+
+        TDataSet table;
+        TSailField column(record.get(), &f->Def(), table);
+        table.CreateDataSet();
+        table.Append();
+        column.SetAsFloat(c.value);
+        table.Post();
+        EXPECT_EQ(column.DisplayText(), QString::fromLatin1(c.text)) << "column " << where;
+        EXPECT_EQ(column.PrintText(), QString::fromLatin1(c.text)) << "column " << where;
+        EXPECT_EQ(column.Field().DisplayText(), QString::fromLatin1(c.text)) << "grid " << where;
+        EXPECT_EQ(column.ToString(), QString::fromLatin1(c.fileText)) << "column " << where;
+    }
+    QLocale::setDefault(QLocale::c());
 }
 
 TEST_F(FieldTest, OnValidateSeesAndMayChangeEveryWrite) {

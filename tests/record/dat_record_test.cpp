@@ -474,7 +474,7 @@ TEST_F(RecordTest, PrintRulesOfSpecialValues) {
     };
     const Case cases[] = {{"TL", -2, "Taper"},     {"TLY", -3, "No Taper"}, {"FSD", -3, "Foil"},
                           {"FSD", -2, "No Foil"},  {"GAF_FM", 0.95, "5.0%"}, {"GAF_FL", 0, "0.0%"},
-                          {"SY_Winch_HY_LS", -1, "N/A"}, {"TL", 0.25, "0.25"}};
+                          {"SY_Winch_HY_LS", -1, "N/A"}, {"TL", 0.25, "0.250"}};
     for (const Case &c : cases) {
         TZanDatField *f = r.GetDatField(QString::fromLatin1(c.field));
         f->SetAsFloat(c.value);

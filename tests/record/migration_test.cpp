@@ -420,7 +420,11 @@ struct TableCase {
     QStringList expected;
 };
 
-void PrintTo(const TableCase &c, std::ostream *os) { *os << c.oldTable << " -> " << c.newTable; }
+void PrintTo(const TableCase &c, std::ostream *os) {
+    *os << c.oldTable << " -> " << c.newTable;
+    if (!c.expected.isEmpty())
+        *os << ", " << c.expected.front().toStdString();
+}
 
 class MigrationInventoryTables : public ::testing::TestWithParam<TableCase> {};
 

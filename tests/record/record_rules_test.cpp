@@ -288,9 +288,9 @@ std::vector<RuleCase> RuleCases() {
      Sev::sevWarning, "Curious Crew Extension Arm"},
     {"LuffGrooveCode", {{"FSD", R(-1)}}, {{"FSD", R(-3)}},
      "\"-1\" is not a valid value for Luff groove perpendicular (FSD) ().", Sev::sevSerious},
-    {"LuffGrooveLarge", {{"FSD", R(0.6)}}, {{"FSD", R(0.5)}}, "Curious FSD = 0.6", Sev::sevWarning, "Curious FSD"},
+    {"LuffGrooveLarge", {{"FSD", R(0.6)}}, {{"FSD", R(0.5)}}, "Curious FSD = 0.600", Sev::sevWarning, "Curious FSD"},
     {"LuffGrooveLargeInFeet", {{"Metric", R(0)}, {"FSD", R(1.7)}}, {{"Metric", R(0)}, {"FSD", R(1.6)}},
-     "Curious FSD = 1.7", Sev::sevWarning, "Curious FSD"},
+     "Curious FSD = 1.700", Sev::sevWarning, "Curious FSD"},
     {"RigNonZero", {{"J", Nul()}}, {{"J", R(4.3)}}, "Foretriangle base (J) must have a non zero / non blank value.",
      Sev::sevSerious},
     // super yachts and the mast section
@@ -385,8 +385,9 @@ std::vector<RuleCase> RuleCases() {
     };
 }
 
-INSTANTIATE_TEST_SUITE_P(RecordRules, RecordRulesOnAurora, ::testing::ValuesIn(RuleCases()),
-                         [](const ::testing::TestParamInfo<RuleCase> &info) { return std::string(info.param.name); });
+void PrintTo(const RuleCase &c, std::ostream *os) { *os << c.name; }
+
+INSTANTIATE_TEST_SUITE_P(RecordRules, RecordRulesOnAurora, ::testing::ValuesIn(RuleCases()));
 
 // ------------------------------------------------------------------ texts, not codes, in the messages
 
@@ -934,14 +935,14 @@ TEST_F(RecordRulesPropeller, Installations) {
          {"PRD", R(0.4)}}), {}},
         {"large diameter", {{"Propeller", R(3)}, {"PI", R(1)}, {"APH", R(1.5)}, {"APT", R(0.1)}, {"APB", R(0.2)},
          {"PRD", R(1.2)}},
-         {{"Curious PRD = 1.2", Sev::sevWarning}}},
+         {{"Curious PRD = 1.200", Sev::sevWarning}}},
         {"large diameter of a super yacht", {{"Override", T("SYIN")}, {"Propeller", R(3)}, {"PI", R(1)},
          {"APH", R(1.5)}, {"APT", R(0.1)}, {"APB", R(0.2)}, {"PRD", R(1.2)}}, {}},
         {"diameter in feet", {{"Metric", R(0)}, {"Propeller", R(3)}, {"PI", R(1)}, {"APH", R(4)}, {"APT", R(0.3)},
          {"APB", R(0.6)}, {"PRD", R(3.2)}}, {}},
         {"large diameter in feet", {{"Metric", R(0)}, {"Propeller", R(3)}, {"PI", R(1)}, {"APH", R(4)},
          {"APT", R(0.3)}, {"APB", R(0.6)}, {"PRD", R(3.3)}},
-         {{"Curious PRD = 3.3", Sev::sevWarning}}},
+         {{"Curious PRD = 3.300", Sev::sevWarning}}},
     };
     for (const Case &c : cases)
         Check(c);

@@ -62,6 +62,8 @@ struct AsymCase {
     const char *text;
 };
 
+void PrintTo(const AsymCase &c, std::ostream *os) { *os << "AMG " << NumberText(c.amg) << ", ASF " << NumberText(c.asf); }
+
 class AsymKindTest : public ::testing::TestWithParam<AsymCase> {};
 
 TEST_P(AsymKindTest, ByGirthToFootRatio) {
