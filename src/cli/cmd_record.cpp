@@ -41,11 +41,12 @@ QJsonValue FieldJson(const TCustomModernField &f) {
     }
 }
 
-// Visits every row of a sail or inventory table; the table's cursor is where it
-// was afterwards. The one place that walks table rows for this command.
+// Visits every row of a sail or inventory table in place: the table's fields read
+// the visited row and the cursor never moves. The one place that walks table rows
+// for this command.
 template <class TTable>
-void ForEachTableRow(TTable &table, const std::function<void()> &visit) {
-    table.ForEachRow(visit);
+void ForEachTableRow(const TTable &table, const std::function<void()> &visit) {
+    table.ReadRows([&](int) { visit(); });
 }
 
 // Every column of the table's current row, by field name.

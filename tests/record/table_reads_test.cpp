@@ -147,7 +147,7 @@ const std::vector<TScenario> &Scenarios() {
              r.Validate(list);
              EXPECT_TRUE(Findings(list).contains("Headsail id=\"G2\" HLP may not be zero"))
                  << Findings(list).join('\n').toStdString();
-             EXPECT_EQ(r.Sail_Count(1u << static_cast<unsigned>(TSailKind::skMain)), 2) << "M9 is not active yet";
+             EXPECT_EQ(r.Sail_Count({TSailKind::skMain}), 2) << "M9 is not active yet";
              EXPECT_EQ(r.Headsail_Count(kAnyHeadsail, 0), 2) << "G2 has no area while its LPG is 0";
          }},
         {"asymmetric_in_edit_and_ballast_inserted",
@@ -165,7 +165,7 @@ const std::vector<TScenario> &Scenarios() {
              EXPECT_TRUE(found.contains("Asymmetric spinnaker id=\"A1\" is erroneous")) << found.join('\n').toStdString();
              EXPECT_TRUE(found.filter("must all have a value").filter("id=\"#\"").size() == 1)
                  << found.join('\n').toStdString();
-             EXPECT_DOUBLE_EQ(r.Biggest_Asym(AsymKindSet(TAsymKind::askAsym)), 0);
+             EXPECT_DOUBLE_EQ(r.Biggest_Asym(TAsymKinds{TAsymKind::askAsym}), 0);
              EXPECT_DOUBLE_EQ(r.Inventory().MovableBallastWeight(), 30 + 40);
          }},
         {"solid_item_in_edit_and_foretriangle_inserted",
@@ -212,12 +212,12 @@ const std::vector<TReader> &Readers() {
         {"Biggest_Code0", [](TZanDatRecord &r) { r.Biggest_Code0(); }},
         {"Biggest_Headsail", [](TZanDatRecord &r) { r.Biggest_Headsail(kAnyHeadsail); }},
         {"Biggest_Sym", [](TZanDatRecord &r) { TSymRec s; r.Biggest_Sym(&s); }},
-        {"Biggest_Asym", [](TZanDatRecord &r) { TAsymRec a; r.Biggest_Asym(&a, 0x0F); }},
+        {"Biggest_Asym", [](TZanDatRecord &r) { TAsymRec a; r.Biggest_Asym(&a, kAllAsymKinds); }},
         {"Biggest_Quad", [](TZanDatRecord &r) { r.Biggest_Quad(0); r.Biggest_Quad(1); }},
         {"Biggest_Mizss", [](TZanDatRecord &r) { TMizssRec m; r.Biggest_Mizss(&m); }},
         {"Biggest_Mizss_course", [](TZanDatRecord &r) { r.Biggest_Mizss(TSYTWCourse::twcReaching); }},
         {"DefaultSY_SailArea", [](TZanDatRecord &r) { r.DefaultSY_SailArea(TSYSailKind::syskAsym); }},
-        {"Sail_Count", [](TZanDatRecord &r) { r.Sail_Count(0xFF); }},
+        {"Sail_Count", [](TZanDatRecord &r) { r.Sail_Count(TSailKinds::FromMask(0xFF)); }},
         {"Headsail_Count", [](TZanDatRecord &r) { r.Headsail_Count(kJibSet, 1); }},
         {"HasMizzen", [](TZanDatRecord &r) { r.HasMizzen(); }},
         {"HasBallast", [](TZanDatRecord &r) { r.HasBallast(); }},
@@ -234,14 +234,14 @@ const std::vector<TReader> &Readers() {
                  const TSailRecord &t = r.Sails().Sails(i);
                  t.HasActiveSail();
                  t.ActiveCount();
-                 t.HasAsymKind(0x0F);
+                 t.HasAsymKind(kAllAsymKinds);
              }
              for (int i = 0; i < r.Inventory().Count(); ++i) {
                  const TInvRecord &t = r.Inventory().Invs(i);
                  t.AggregateValues();
                  t.Equals(t);
              }
-             r.Inventory().Has(0xFF);
+             r.Inventory().Has(TInventoryKinds::FromMask(0x7F));
          }},
         {"Greater_Sails_Dimensions",
          [](const TZanDatRecord &r) {
