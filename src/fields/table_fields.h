@@ -74,6 +74,9 @@ void FillRequiredWithZero(const std::vector<std::unique_ptr<TField>> &fields) {
 // Sets a column from its file text; a text that does not read raises a file
 // error naming the table, the field and the line of `place`.
 void SetFileTextAt(TTableField &field, const QString &text, const QString &tableCode, const xml::Node &place);
+// The same with the `value` attribute of the FIELD element `place`, read from
+// its UTF-8 text (TCustomModernField::SetFileTextOf).
+void SetFileTextAt(TTableField &field, const QString &tableCode, const xml::Node &place);
 
 // Reads the RECORD children of a table element: one appended row each,
 // `readField` for every FIELD child, then required plain columns still empty

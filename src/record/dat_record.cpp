@@ -318,14 +318,30 @@ void TZanDatRecord::SaveToXML(xml::Node root) {
     xml::Node input = root.firstChildElement("INPUT");
     if (input.isNull())
         input = root.appendChild("INPUT");
-    while (xml::Node c = input.firstChildElement())
-        c.remove();
     Version = CurrentDataVersion();
     input.setAttribute("version", textformat::FloatToInvariant(Version));
-    for (int i = 0; i < FieldCount(); ++i)
-        DatFields(i)->SaveToXML(input.appendChild("FIELD"));
-    FSails->SaveToXML(input.appendChild("SAILS"));
-    FInventory->SaveToXML(input.appendChild("INVENTORY"));
+    // INPUT's elements are written anew (its other children stay, ahead of
+    // them). Saving into the document the record was loaded from or last
+    // saved to finds most of them already there: those are kept and only
+    // their changed values replaced.
+    xml::ChildWriter children(input, xml::ChildWriter::Others::KeepOthers);
+    for (int i = 0; i < FieldCount(); ++i) {
+        xml::ElementWriter field(children, "FIELD");
+        DatFields(i)->WriteXML(field);
+        field.finish();
+    }
+    {
+        xml::ElementWriter sails(children, "SAILS");
+        sails.finish(true);
+        FSails->SaveToXML(sails.node());
+    }
+    {
+        xml::ElementWriter inventory(children, "INVENTORY");
+        inventory.finish(true);
+        FInventory->SaveToXML(inventory.node());
+    }
+    // JCLASS and performancefeatures are written after them, anew
+    children.finish();
     JClass.SaveToXML(input);
     PerformanceFeatures.SaveToXML(input);
 }
