@@ -335,6 +335,45 @@ int FloatToInvariantChars(double v, char *out) {
     // digits, which std::to_chars gives as well. Other values take the long way.
     const double mag = std::fabs(v);
     if (v != 0.0 && mag >= 1e-5 && mag < 1e15) {
+        // Most values are short decimals (measurements kept to a few places):
+        // when r / 10^s gives v for an integer r below 10^15, the digits of r
+        // are the shortest text of v (another text of at most 15 digits lies
+        // too far away to read as v), and r / 10^s is exactly how that text
+        // reads back. The smallest such s leaves no trailing zero.
+        static constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+        for (int s = 0; s < 7; ++s) {
+            const double scaled = std::nearbyint(v * kPowers[s]);
+            if (std::fabs(scaled) >= 1e15)
+                break;
+            if (scaled / kPowers[s] != v)
+                continue;
+            char digits[24];
+            const auto [dend, dec] = std::to_chars(digits, digits + sizeof digits,
+                                                   static_cast<long long>(std::fabs(scaled)));
+            const int n = static_cast<int>(dend - digits);
+            if (s > 0 && digits[n - 1] == '0')
+                break; // not the shortest form after all: the general way
+            char *p = out;
+            if (v < 0)
+                *p++ = '-';
+            if (n <= s) { // 0.000ddd
+                *p++ = '0';
+                *p++ = '.';
+                for (int i = n; i < s; ++i)
+                    *p++ = '0';
+                std::memcpy(p, digits, static_cast<size_t>(n));
+                p += n;
+            } else {
+                std::memcpy(p, digits, static_cast<size_t>(n - s));
+                p += n - s;
+                if (s > 0) {
+                    *p++ = '.';
+                    std::memcpy(p, digits + n - s, static_cast<size_t>(s));
+                    p += s;
+                }
+            }
+            return static_cast<int>(p - out);
+        }
         const auto [end, ec] = std::to_chars(out, out + kInvariantFloatChars, v, std::chars_format::fixed);
         if (ec == std::errc())
             return static_cast<int>(end - out);
@@ -454,7 +493,7 @@ QString DayNumberToIsoText(double dayNumber) {
 int DayNumberToIsoChars(double dayNumber, char *out) {
     if (!std::isfinite(dayNumber) || std::fabs(dayNumber) > 1e7) {
         const QByteArray text = DayNumberToIsoText(dayNumber).toLatin1();
-        const int n = static_cast<int>(std::min<qsizetype>(text.size(), 24));
+        const int n = static_cast<int>(std::min<qsizetype>(text.size(), kIsoDateTimeChars));
         std::memcpy(out, text.constData(), static_cast<size_t>(n));
         return n;
     }
@@ -471,7 +510,7 @@ int DayNumberToIsoChars(double dayNumber, char *out) {
     const QTime t = QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms));
     if (d.year() < 0 || d.year() > 9999) {
         const QByteArray text = DayNumberToIsoText(dayNumber).toLatin1();
-        const int n = static_cast<int>(std::min<qsizetype>(text.size(), 24));
+        const int n = static_cast<int>(std::min<qsizetype>(text.size(), kIsoDateTimeChars));
         std::memcpy(out, text.constData(), static_cast<size_t>(n));
         return n;
     }

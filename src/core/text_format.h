@@ -32,7 +32,9 @@ int FloatToInvariantChars(double v, char *out);
 // ParseInvariantFloat on `size` bytes of UTF-8 text; the same result.
 bool ParseInvariantFloat(const char *text, qsizetype size, double &out);
 // "%.4d-%.2d-%.2dT%.2d:%.2d:%.2d.%.3dZ" of a day number written to `out`
-// (24 characters, no terminating zero); the text of DayNumberToIsoText.
+// (no terminating zero; 24 characters for the years 0 to 9999, never more
+// than kIsoDateTimeChars); the text of DayNumberToIsoText.
+constexpr int kIsoDateTimeChars = 40;
 int DayNumberToIsoChars(double dayNumber, char *out);
 // ParseIsoDateTime on `size` bytes of UTF-8 text; the same result.
 bool ParseIsoDateTime(const char *text, qsizetype size, double &dayNumber);
