@@ -383,11 +383,32 @@ void TCustomModernField::SaveToXML(xml::Node element) const {
 const char *TCustomModernField::FileTextUtf8(TUtf8Buffer &buffer) const {
     if (PrivateWithheld())
         return "";
-    const TFieldValue v = Value();
+    TFieldValue copy;
+    const TFieldValue *held = HeldValue();
+    if (!held) {
+        copy = Value();
+        held = &copy;
+    }
+    const TFieldValue &v = *held;
     char *out = buffer.chars;
     switch (v.kind()) {
     case TFieldValue::Kind::Null: return "";
-    case TFieldValue::Kind::Text: buffer.bytes = v.text().toUtf8(); return buffer.bytes.constData();
+    case TFieldValue::Kind::Text: {
+        // short ASCII texts (most of them) go straight into the buffer
+        const QString &text = v.text();
+        if (text.size() < static_cast<qsizetype>(sizeof buffer.chars)) {
+            const QChar *u = text.constData();
+            qsizetype i = 0;
+            for (; i < text.size() && u[i].unicode() < 0x80 && u[i].unicode() != 0; ++i)
+                out[i] = static_cast<char>(u[i].unicode());
+            if (i == text.size()) {
+                out[i] = 0;
+                return out;
+            }
+        }
+        buffer.bytes = text.toUtf8();
+        return buffer.bytes.constData();
+    }
     case TFieldValue::Kind::Integer: {
         const auto [end, ec] = std::to_chars(out, out + sizeof buffer.chars - 1, v.integer());
         *end = 0;

@@ -142,6 +142,9 @@ public:
     bool _isnew_ = false;
 
 protected:
+    // The value where the field keeps it itself, for reading without a copy;
+    // nullptr for fields whose value lives elsewhere.
+    virtual const TFieldValue *HeldValue() const { return nullptr; }
     // The value converted to the field's type; raises the conversion messages.
     TFieldValue Coerce(const TFieldValue &value) const;
     virtual QString BasePrintText() const { return AsString(); }

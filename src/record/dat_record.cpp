@@ -253,9 +253,20 @@ void TZanDatRecord::SetOriginalContent(const QString &text) {
 }
 
 void TZanDatRecord::ReadFields(const xml::Node &input) {
+    const TFieldDefinitions &defs = Definitions();
+    // Files list the fields in the order of the definitions: the field after
+    // the last one read is tried before the name is looked up.
+    int expected = 0;
     for (xml::Node child : xml::Children(input)) {
         if (NameIs(child, "FIELD")) {
-            const int index = Definitions().IndexOfUtf8(child.attributeUtf8("fieldname"));
+            const char *name = child.attributeUtf8("fieldname");
+            const int index = name && expected < defs.FieldCount() &&
+                                      std::strcmp(defs.Fields()[static_cast<size_t>(expected)]->FieldNameUtf8.constData(),
+                                                  name) == 0
+                                  ? expected
+                                  : defs.IndexOfUtf8(name);
+            if (index >= 0)
+                expected = index + 1;
             TZanDatField *f = index < 0 ? nullptr : DatFields(index);
             if (!f || f->IsCalculated())
                 continue;

@@ -315,11 +315,12 @@ void TInvRecord::LoadFromXML(const xml::Node &item) {
         }
     } restore{DataSet, log};
     Empty();
-    ReadTableRows(DataSet, item, FFields, [this](const xml::Node &fe) {
+    int expected = 0;
+    ReadTableRows(DataSet, item, FFields, [this, &expected](const xml::Node &fe) {
         const char *name = fe.attributeUtf8("fieldname");
         TInvField *f = nullptr;
         if (name || !fe.hasAttribute("fieldname")) {
-            const int i = FDef->Index.IndexOfUtf8(name);
+            const int i = FieldPositionUtf8(FFields, FDef->Index, name, expected);
             f = i < 0 ? nullptr : FFields[static_cast<size_t>(i)].get();
         } else {
             f = FindInvField(fe.attribute("fieldname"));

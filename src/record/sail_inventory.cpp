@@ -302,6 +302,7 @@ void TSailRecord::LoadFromXML(const xml::Node &sail) {
     } restore{DataSet, log, autoCalc, std::move(onNew)};
 
     Empty();
+    int expected = 0;
     ReadTableRows(DataSet, sail, FFields, [&](const xml::Node &fe) {
         // Names and values in plain ASCII, the usual case, are read straight
         // from the document's text; anything else the general way below.
@@ -313,8 +314,9 @@ void TSailRecord::LoadFromXML(const xml::Node &sail) {
             if (oldSymLuff && strcasecmp(fieldName, "SL") == 0) {
                 targets[0] = &SailField(QStringLiteral("SLU"));
                 targets[1] = &SailField(QStringLiteral("SLE"));
-            } else if (TSailField *f = FindSailField(fieldName); f && !f->IsCalculated()) {
-                targets[0] = f;
+            } else if (const int i = FieldPositionUtf8(FFields, FDef->Index, fieldName, expected);
+                       i >= 0 && !FFields[static_cast<size_t>(i)]->IsCalculated()) {
+                targets[0] = FFields[static_cast<size_t>(i)].get();
             }
             for (TSailField *f : targets) {
                 if (!f)
