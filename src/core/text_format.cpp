@@ -1,7 +1,9 @@
 #include "core/text_format.h"
 
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <string>
 
@@ -311,6 +313,102 @@ bool ParseInvariantFloat(const QString &text, double &out) {
     return true;
 }
 
+namespace {
+
+bool IsAsciiBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Two, three or four decimal digits at `p`; -1 when one of them is no digit.
+int Digits(const char *p, int count) {
+    int v = 0;
+    for (int i = 0; i < count; ++i) {
+        if (p[i] < '0' || p[i] > '9')
+            return -1;
+        v = v * 10 + (p[i] - '0');
+    }
+    return v;
+}
+
+} // namespace
+
+int FloatToInvariantChars(double v, char *out) {
+    // The magnitudes FloatToText writes in fixed notation; shortest round-trip
+    // digits, which std::to_chars gives as well. Other values take the long way.
+    const double mag = std::fabs(v);
+    if (v != 0.0 && mag >= 1e-5 && mag < 1e15) {
+        // Most values are short decimals (measurements kept to a few places):
+        // when r / 10^s gives v for an integer r below 10^15, the digits of r
+        // are the shortest text of v (another text of at most 15 digits lies
+        // too far away to read as v), and r / 10^s is exactly how that text
+        // reads back. The smallest such s leaves no trailing zero.
+        static constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+        for (int s = 0; s < 7; ++s) {
+            const double scaled = std::nearbyint(v * kPowers[s]);
+            if (std::fabs(scaled) >= 1e15)
+                break;
+            if (scaled / kPowers[s] != v)
+                continue;
+            char digits[24];
+            const auto [dend, dec] = std::to_chars(digits, digits + sizeof digits,
+                                                   static_cast<long long>(std::fabs(scaled)));
+            const int n = static_cast<int>(dend - digits);
+            if (s > 0 && digits[n - 1] == '0')
+                break; // not the shortest form after all: the general way
+            char *p = out;
+            if (v < 0)
+                *p++ = '-';
+            if (n <= s) { // 0.000ddd
+                *p++ = '0';
+                *p++ = '.';
+                for (int i = n; i < s; ++i)
+                    *p++ = '0';
+                std::memcpy(p, digits, static_cast<size_t>(n));
+                p += n;
+            } else {
+                std::memcpy(p, digits, static_cast<size_t>(n - s));
+                p += n - s;
+                if (s > 0) {
+                    *p++ = '.';
+                    std::memcpy(p, digits + n - s, static_cast<size_t>(s));
+                    p += s;
+                }
+            }
+            return static_cast<int>(p - out);
+        }
+        const auto [end, ec] = std::to_chars(out, out + kInvariantFloatChars, v, std::chars_format::fixed);
+        if (ec == std::errc())
+            return static_cast<int>(end - out);
+    }
+    const QByteArray text = FloatToInvariant(v).toLatin1();
+    const int n = static_cast<int>(std::min<qsizetype>(text.size(), kInvariantFloatChars));
+    std::memcpy(out, text.constData(), static_cast<size_t>(n));
+    return n;
+}
+
+bool ParseInvariantFloat(const char *text, qsizetype size, double &out) {
+    const char *begin = text;
+    const char *end = text + size;
+    while (begin < end && IsAsciiBlank(*begin))
+        ++begin;
+    while (end > begin && IsAsciiBlank(end[-1]))
+        --end;
+    for (const char *p = begin; p < end; ++p)
+        if (static_cast<unsigned char>(*p) >= 0x80) // other blanks and characters: the general rule decides
+            return ParseInvariantFloat(QString::fromUtf8(text, size), out);
+    if (begin == end || end - begin > 64)
+        return false;
+    if (*begin == '+') {
+        ++begin;
+        if (begin == end || *begin == '+' || *begin == '-')
+            return false;
+    }
+    double v = 0;
+    const auto [stop, ec] = std::from_chars(begin, end, v);
+    if (ec != std::errc() || stop != end)
+        return false;
+    out = v;
+    return true;
+}
+
 QString FormatFloat(const QString &picture, double v, const QLocale &locale) {
     if (picture.isEmpty() || !std::isfinite(v))
         return FloatToText(v, locale);
@@ -390,6 +488,72 @@ QString DayNumberToIsoText(double dayNumber) {
     const QTime t = dt.time();
     return QString::asprintf("%.4d-%.2d-%.2dT%.2d:%.2d:%.2d.%.3dZ", d.year(), d.month(), d.day(), t.hour(),
                              t.minute(), t.second(), t.msec());
+}
+
+int DayNumberToIsoChars(double dayNumber, char *out) {
+    if (!std::isfinite(dayNumber) || std::fabs(dayNumber) > 1e7) {
+        const QByteArray text = DayNumberToIsoText(dayNumber).toLatin1();
+        const int n = static_cast<int>(std::min<qsizetype>(text.size(), kIsoDateTimeChars));
+        std::memcpy(out, text.constData(), static_cast<size_t>(n));
+        return n;
+    }
+    // the steps of DayNumberToDateTime, without building the date-time
+    const double whole = std::trunc(dayNumber);
+    const double frac = std::fabs(dayNumber - whole);
+    qint64 ms = std::llround(frac * 86400000.0);
+    qint64 days = static_cast<qint64>(whole);
+    if (ms >= 86400000) {
+        ms -= 86400000;
+        days += dayNumber >= 0 ? 1 : -1;
+    }
+    const QDate d = kDayZero.addDays(days);
+    const QTime t = QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms));
+    if (d.year() < 0 || d.year() > 9999) {
+        const QByteArray text = DayNumberToIsoText(dayNumber).toLatin1();
+        const int n = static_cast<int>(std::min<qsizetype>(text.size(), kIsoDateTimeChars));
+        std::memcpy(out, text.constData(), static_cast<size_t>(n));
+        return n;
+    }
+    const int fields[7] = {d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec()};
+    const int widths[7] = {4, 2, 2, 2, 2, 2, 3};
+    const char after[7] = {'-', '-', 'T', ':', ':', '.', 'Z'};
+    char *p = out;
+    for (int i = 0; i < 7; ++i) {
+        int v = fields[i];
+        for (int w = widths[i] - 1; w >= 0; --w) {
+            p[w] = static_cast<char>('0' + v % 10);
+            v /= 10;
+        }
+        p += widths[i];
+        *p++ = after[i];
+    }
+    return static_cast<int>(p - out);
+}
+
+bool ParseIsoDateTime(const char *text, qsizetype size, double &dayNumber) {
+    // The form this program writes ("2024-05-01T00:00:00.000Z", a UTC time) is
+    // read here; every other text goes the general way.
+    if (size == 24) {
+        const int y = Digits(text, 4), m = Digits(text + 5, 2), d = Digits(text + 8, 2);
+        bool ok = y >= 0 && m >= 0 && d >= 0 && text[4] == '-' && text[7] == '-' && QDate::isValid(y, m, d) && y > 0;
+        int hh = 0, mm = 0, ss = 0, ms = 0;
+        if (ok) {
+            hh = Digits(text + 11, 2);
+            mm = Digits(text + 14, 2);
+            ss = Digits(text + 17, 2);
+            ms = Digits(text + 20, 3);
+            ok = text[10] == 'T' && text[13] == ':' && text[16] == ':' && text[19] == '.' && text[23] == 'Z' &&
+                 hh >= 0 && hh < 24 && mm >= 0 && mm < 60 && ss >= 0 && ss < 60 && ms >= 0;
+        }
+        if (ok) {
+            // as DateTimeToDayNumber
+            const double days = DateToDayNumber(QDate(y, m, d));
+            const double frac = ((hh * 60 + mm) * 60 + ss) * 1000.0 + ms;
+            dayNumber = days >= 0 ? days + frac / 86400000.0 : days - frac / 86400000.0;
+            return true;
+        }
+    }
+    return ParseIsoDateTime(QString::fromUtf8(text, size), dayNumber);
 }
 
 bool ParseIsoDateTime(const QString &text, double &dayNumber) {

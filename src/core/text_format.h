@@ -21,6 +21,24 @@ QString FloatToText(double v, const QLocale &locale);
 // Invariant decimal parsing of a trimmed text; false when it is no number.
 bool ParseInvariantFloat(const QString &text, double &out);
 
+// The file texts above on bytes, for the readers and writers of data files
+// that work on a document's UTF-8 text without building a QString.
+//
+// The text of FloatToInvariant(v) written to `out` (no terminating zero);
+// returns its length. The text is ASCII and never longer than
+// kInvariantFloatChars.
+constexpr int kInvariantFloatChars = 40;
+int FloatToInvariantChars(double v, char *out);
+// ParseInvariantFloat on `size` bytes of UTF-8 text; the same result.
+bool ParseInvariantFloat(const char *text, qsizetype size, double &out);
+// "%.4d-%.2d-%.2dT%.2d:%.2d:%.2d.%.3dZ" of a day number written to `out`
+// (no terminating zero; 24 characters for the years 0 to 9999, never more
+// than kIsoDateTimeChars); the text of DayNumberToIsoText.
+constexpr int kIsoDateTimeChars = 40;
+int DayNumberToIsoChars(double dayNumber, char *out);
+// ParseIsoDateTime on `size` bytes of UTF-8 text; the same result.
+bool ParseIsoDateTime(const char *text, qsizetype size, double &dayNumber);
+
 // A display picture: '0' digit, '#' optional digit, '.' decimal separator,
 // ',' thousands grouping, "E+00" exponent, quoted text and any other character
 // literal, up to three ';' sections (positive;negative;zero). Halves round away

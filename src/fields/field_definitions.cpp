@@ -285,6 +285,7 @@ std::unique_ptr<TFieldDef> ReadFieldDef(const xml::Node &element, bool recordFie
     TFieldDef &d = *def;
     d.IsRecordField = recordField;
     d.FieldName = Attr(element, "fieldname");
+    d.FieldNameUtf8 = d.FieldName.toUtf8();
     if (d.FieldName.isEmpty())
         throw EFieldError(QStringLiteral("FIELD element at line %1 has no fieldname").arg(element.line()));
     d.XMLFieldType = Attr(element, "fieldtype");
@@ -422,15 +423,17 @@ int TFieldDefinitions::IndexOf(const QString &fieldName) const {
 
 int TFieldDefinitions::IndexOf(QLatin1String fieldName) const { return FIndex.IndexOf(fieldName); }
 
-int TFieldDefinitions::IndexOfUtf8(const char *fieldName) const {
-    if (!fieldName)
+int TFieldIndex::IndexOfUtf8(const char *name) const {
+    if (!name)
         return -1;
     // plain ASCII reads the same as Latin-1: looked up without building a string
-    const char *p = fieldName;
+    const char *p = name;
     while (*p && static_cast<unsigned char>(*p) < 0x80)
         ++p;
-    return *p ? IndexOf(QString::fromUtf8(fieldName)) : FIndex.IndexOf(QLatin1String(fieldName, p - fieldName));
+    return *p ? IndexOf(QString::fromUtf8(name)) : IndexOf(QLatin1String(name, p - name));
 }
+
+int TFieldDefinitions::IndexOfUtf8(const char *fieldName) const { return FIndex.IndexOfUtf8(fieldName); }
 
 const TFieldDef *TFieldDefinitions::Find(const QString &fieldName) const {
     const int i = IndexOf(fieldName);

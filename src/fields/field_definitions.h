@@ -63,6 +63,7 @@ struct TFieldDef {
     QString TableName;              // sail or inventory code for table fields
 
     QString FieldName;
+    QByteArray FieldNameUtf8;       // the same in UTF-8, as data files write it
     QString XMLFieldType;           // the type word as written
     TZanFieldType FieldType = TZanFieldType::ftUnknown;
     QString EntityText;             // the entity word as written
@@ -111,6 +112,8 @@ struct TFieldIndex {
     bool Add(const QString &name, int index);
     int IndexOf(const QString &name) const;
     int IndexOf(QLatin1String name) const;
+    // A name straight from a document (UTF-8, zero-terminated); -1 for nullptr.
+    int IndexOfUtf8(const char *name) const;
 };
 
 struct TSailTableDef {

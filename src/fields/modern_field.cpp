@@ -7,7 +7,10 @@
 #include "fields/custom_zan_record.h"
 
 #include <QDate>
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <strings.h>
 
 namespace {
 
@@ -374,6 +377,117 @@ void TCustomModernField::SaveToXML(xml::Node element) const {
     const QString text = ToString();
     if (!text.isEmpty())
         element.setAttribute("value", text);
+}
+
+const char *TCustomModernField::FileTextUtf8(TUtf8Buffer &buffer) const {
+    if (PrivateWithheld())
+        return "";
+    TFieldValue copy;
+    const TFieldValue *held = HeldValue();
+    if (!held) {
+        copy = Value();
+        held = &copy;
+    }
+    const TFieldValue &v = *held;
+    char *out = buffer.chars;
+    switch (v.kind()) {
+    case TFieldValue::Kind::Null: return "";
+    case TFieldValue::Kind::Text: {
+        // short ASCII texts (most of them) go straight into the buffer
+        const QString &text = v.text();
+        if (text.size() < static_cast<qsizetype>(sizeof buffer.chars)) {
+            const QChar *u = text.constData();
+            qsizetype i = 0;
+            for (; i < text.size() && u[i].unicode() < 0x80 && u[i].unicode() != 0; ++i)
+                out[i] = static_cast<char>(u[i].unicode());
+            if (i == text.size()) {
+                out[i] = 0;
+                return out;
+            }
+        }
+        buffer.bytes = text.toUtf8();
+        return buffer.bytes.constData();
+    }
+    case TFieldValue::Kind::Integer: {
+        const auto [end, ec] = std::to_chars(out, out + sizeof buffer.chars - 1, v.integer());
+        *end = 0;
+        return out;
+    }
+    case TFieldValue::Kind::Boolean: return v.boolean() ? "1" : "0";
+    case TFieldValue::Kind::Real: {
+        const double x = IsCalculated() ? v.real() : numeric::DecimalCeiling(Scale(), v.real());
+        out[textformat::FloatToInvariantChars(x, out)] = 0;
+        return out;
+    }
+    case TFieldValue::Kind::DateTime: out[textformat::DayNumberToIsoChars(v.dateTime(), out)] = 0; return out;
+    case TFieldValue::Kind::Bytes: buffer.bytes = v.bytes().toBase64(); return buffer.bytes.constData();
+    }
+    return "";
+}
+
+void TCustomModernField::WriteXML(xml::ElementWriter &element) const {
+    element.attribute("fieldname", FDef->FieldNameUtf8.constData());
+    TUtf8Buffer buffer;
+    const char *text = FileTextUtf8(buffer);
+    if (*text)
+        element.attribute("value", text);
+}
+
+void TCustomModernField::SetFileTextUtf8(const char *text) {
+    if (!text || !*text) {
+        SetValue(TFieldValue());
+        return;
+    }
+    const qsizetype size = static_cast<qsizetype>(std::strlen(text));
+    const TZanFieldType type = FieldType();
+    bool ascii = true;
+    for (qsizetype i = 0; i < size && ascii; ++i)
+        ascii = static_cast<unsigned char>(text[i]) < 0x80;
+    if (ascii) {
+        if (type == TZanFieldType::ftR8) {
+            double v = 0;
+            if (textformat::ParseInvariantFloat(text, size, v)) {
+                SetValue(TFieldValue::Real(v));
+                return;
+            }
+        } else if (IsIntegerType(type)) {
+            const char *begin = text;
+            const char *end = text + size;
+            while (begin < end && (*begin == ' ' || (*begin >= '\t' && *begin <= '\r')))
+                ++begin;
+            while (end > begin && (end[-1] == ' ' || (end[-1] >= '\t' && end[-1] <= '\r')))
+                --end;
+            if (begin < end && *begin == '+' && end - begin > 1 && begin[1] >= '0' && begin[1] <= '9')
+                ++begin;
+            std::int64_t v = 0;
+            const auto [stop, ec] = std::from_chars(begin, end, v);
+            if (begin < end && ec == std::errc() && stop == end) {
+                SetValue(TFieldValue::Integer(v));
+                return;
+            }
+        } else if (type == TZanFieldType::ftBoolean) {
+            SetValue(TFieldValue::Boolean(std::strcmp(text, "1") == 0 || strcasecmp(text, "true") == 0));
+            return;
+        } else if (IsDateType(type)) {
+            double day = 0;
+            if (!textformat::ParseIsoDateTime(text, size, day))
+                throw EFieldError(fieldtext::InvalidDate(QString::fromLatin1(text, size)));
+            SetValue(TFieldValue::DateTime(day));
+            return;
+        }
+    }
+    // texts, and what the quick readings above leave: the general rule, with its messages
+    SetFileText(QString::fromUtf8(text, size));
+}
+
+void TCustomModernField::SetFileTextOf(const xml::Node &element) {
+    // an attribute value made of more than one text (an entity reference in
+    // it) is read the general way
+    const char *text = element.attributeUtf8("value");
+    if (text || !element.hasAttribute("value"))
+        SetFileTextUtf8(text);
+    else
+        SetFileText(element.attribute("value"));
 }
 
 void TCustomModernField::ConvertUnits(bool toMetric) {

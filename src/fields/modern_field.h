@@ -112,6 +112,23 @@ public:
 
     // Writes `fieldname` and, when the file text is not empty, `value`.
     virtual void SaveToXML(xml::Node element) const;
+    // The same through a writer that may reuse the element (see xml::ElementWriter);
+    // the element is not finished.
+    void WriteXML(xml::ElementWriter &element) const;
+
+    // The file text (ToString) as UTF-8, zero-terminated: numbers, booleans and
+    // dates are written into `buffer` without building a string; texts are
+    // converted into `bytes`. The result points into one of them or is a constant.
+    struct TUtf8Buffer {
+        char chars[48];
+        QByteArray bytes;
+    };
+    const char *FileTextUtf8(TUtf8Buffer &buffer) const;
+    // SetFileText on the UTF-8 text of a document (nullptr: no text); numbers,
+    // booleans and dates in their usual forms are read without building a string.
+    void SetFileTextUtf8(const char *text);
+    // SetFileText with the `value` attribute of a data-file element (none: null).
+    void SetFileTextOf(const xml::Node &element);
 
     // Converts the stored value to the other unit system (real fields only).
     void ConvertUnits(bool toMetric);
@@ -127,6 +144,9 @@ public:
     bool _isnew_ = false;
 
 protected:
+    // The value where the field keeps it itself, for reading without a copy;
+    // nullptr for fields whose value lives elsewhere.
+    virtual const TFieldValue *HeldValue() const { return nullptr; }
     // The value converted to the field's type; raises the conversion messages.
     TFieldValue Coerce(const TFieldValue &value) const;
     virtual QString BasePrintText() const { return AsString(); }

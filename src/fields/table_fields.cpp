@@ -113,6 +113,19 @@ void SetFileTextAt(TTableField &field, const QString &text, const QString &table
     }
 }
 
+void SetFileTextAt(TTableField &field, const QString &tableCode, const xml::Node &place) {
+    try {
+        field.SetFileTextOf(place);
+    } catch (const ERavError &e) {
+        const int line = place.line();
+        throw EFileError(line > 0 ? QStringLiteral("%1, field \"%2\", line %3: %4")
+                                        .arg(tableCode, field.FieldName())
+                                        .arg(line)
+                                        .arg(e.Message())
+                                  : QStringLiteral("%1, field \"%2\": %3").arg(tableCode, field.FieldName(), e.Message()));
+    }
+}
+
 void SetDisplayOnlyText(TTableField &field, bool displayOnly) {
     const bool flag = field.Flags() != nullptr;
     const bool boolean = field.FieldType() == TZanFieldType::ftBoolean;

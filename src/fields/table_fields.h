@@ -5,6 +5,7 @@
 #include "dataset/dataset.h"
 #include "fields/modern_field.h"
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -74,6 +75,9 @@ void FillRequiredWithZero(const std::vector<std::unique_ptr<TField>> &fields) {
 // Sets a column from its file text; a text that does not read raises a file
 // error naming the table, the field and the line of `place`.
 void SetFileTextAt(TTableField &field, const QString &text, const QString &tableCode, const xml::Node &place);
+// The same with the `value` attribute of the FIELD element `place`, read from
+// its UTF-8 text (TCustomModernField::SetFileTextOf).
+void SetFileTextAt(TTableField &field, const QString &tableCode, const xml::Node &place);
 
 // Reads the RECORD children of a table element: one appended row each,
 // `readField` for every FIELD child, then required plain columns still empty
@@ -81,6 +85,26 @@ void SetFileTextAt(TTableField &field, const QString &text, const QString &table
 template <class TField>
 void ReadTableRows(TDataSet &dataSet, const xml::Node &table, const std::vector<std::unique_ptr<TField>> &fields,
                    const std::function<void(const xml::Node &)> &readField);
+
+// The position among a table's `fields` of the field named `name` (UTF-8, as
+// in a document; nullptr: none), -1 when there is none. Files list a row's
+// fields in table order: the field at `expected` is tried first, and
+// `expected` moves on behind the field found.
+template <class TField>
+int FieldPositionUtf8(const std::vector<std::unique_ptr<TField>> &fields, const TFieldIndex &index, const char *name,
+                      int &expected) {
+    if (!name)
+        return -1;
+    int i = -1;
+    if (expected >= 0 && expected < static_cast<int>(fields.size()) &&
+        std::strcmp(fields[static_cast<size_t>(expected)]->Def().FieldNameUtf8.constData(), name) == 0)
+        i = expected;
+    else
+        i = index.IndexOfUtf8(name);
+    if (i >= 0)
+        expected = i + 1;
+    return i;
+}
 
 // In display-only mode flag and boolean columns show the flag description and
 // "Yes"/"No" instead of the stored value.

@@ -68,7 +68,7 @@ double TZanDatField::GetAsImperial() const {
 void TZanDatField::LoadFromXML(const xml::Node &element) {
     const char *isNew = element.attributeUtf8("_new_");
     _isnew_ = isNew && QByteArray(isNew).trimmed() == "1";
-    SetFileText(element.attribute("value"));
+    SetFileTextOf(element);
 }
 
 QString TZanDatField::BasePrintText() const {

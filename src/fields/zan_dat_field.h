@@ -44,6 +44,7 @@ public:
 
 protected:
     QString BasePrintText() const override;
+    const TFieldValue *HeldValue() const override { return &FValue; }
 
 private:
     TFieldValue FValue;

@@ -249,9 +249,20 @@ void TZanDatRecord::SetOriginalContent(const QString &text) {
 }
 
 void TZanDatRecord::ReadFields(const xml::Node &input) {
+    const TFieldDefinitions &defs = Definitions();
+    // Files list the fields in the order of the definitions: the field after
+    // the last one read is tried before the name is looked up.
+    int expected = 0;
     for (xml::Node child : xml::Children(input)) {
         if (NameIs(child, "FIELD")) {
-            const int index = Definitions().IndexOfUtf8(child.attributeUtf8("fieldname"));
+            const char *name = child.attributeUtf8("fieldname");
+            const int index = name && expected < defs.FieldCount() &&
+                                      std::strcmp(defs.Fields()[static_cast<size_t>(expected)]->FieldNameUtf8.constData(),
+                                                  name) == 0
+                                  ? expected
+                                  : defs.IndexOfUtf8(name);
+            if (index >= 0)
+                expected = index + 1;
             TZanDatField *f = index < 0 ? nullptr : DatFields(index);
             if (!f || f->IsCalculated())
                 continue;
@@ -314,14 +325,30 @@ void TZanDatRecord::SaveToXML(xml::Node root) {
     xml::Node input = root.firstChildElement("INPUT");
     if (input.isNull())
         input = root.appendChild("INPUT");
-    while (xml::Node c = input.firstChildElement())
-        c.remove();
     Version = CurrentDataVersion();
     input.setAttribute("version", textformat::FloatToInvariant(Version));
-    for (int i = 0; i < FieldCount(); ++i)
-        DatFields(i)->SaveToXML(input.appendChild("FIELD"));
-    FSails->SaveToXML(input.appendChild("SAILS"));
-    FInventory->SaveToXML(input.appendChild("INVENTORY"));
+    // INPUT's elements are written anew (its other children stay, ahead of
+    // them). Saving into the document the record was loaded from or last
+    // saved to finds most of them already there: those are kept and only
+    // their changed values replaced.
+    xml::ChildWriter children(input, xml::ChildWriter::Others::KeepOthers);
+    for (int i = 0; i < FieldCount(); ++i) {
+        xml::ElementWriter field(children, "FIELD");
+        DatFields(i)->WriteXML(field);
+        field.finish();
+    }
+    {
+        xml::ElementWriter sails(children, "SAILS");
+        sails.finish(true);
+        FSails->SaveToXML(sails.node());
+    }
+    {
+        xml::ElementWriter inventory(children, "INVENTORY");
+        inventory.finish(true);
+        FInventory->SaveToXML(inventory.node());
+    }
+    // JCLASS and performancefeatures are written after them, anew
+    children.finish();
     JClass.SaveToXML(input);
     PerformanceFeatures.SaveToXML(input);
 }

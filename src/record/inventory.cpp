@@ -262,17 +262,26 @@ void TInvRecord::ReadFromStrings(const QStringList &values) {
 void TInvRecord::SaveToXML(xml::Node item) const {
     const TZanDatRecord *record = DatRecord();
     const bool printing = record && record->Printing();
+    // the element may hold the rows of an earlier save: see xml::ChildWriter
+    xml::ChildWriter children(item);
     for (const auto &[name, value] : AggregateValues()) {
-        xml::Node a = item.appendChild("aggregate");
-        a.setAttribute("fieldname", name);
-        a.setAttribute("value", textformat::FloatToInvariant(value));
+        xml::ElementWriter a(children, "aggregate");
+        a.attribute("fieldname", name.toUtf8().constData());
+        char text[textformat::kInvariantFloatChars + 1];
+        text[textformat::FloatToInvariantChars(value, text)] = 0;
+        a.attribute("value", text);
+        a.finish();
     }
     ReadRows([&](int) {
-        xml::Node row = item.appendChild("RECORD");
-        row.setAttribute("deductible", Deductible() ? QStringLiteral("True") : QStringLiteral("False"));
+        xml::ElementWriter row(children, "RECORD");
+        row.attribute("deductible", Deductible() ? "True" : "False");
+        row.finish(true);
+        xml::ChildWriter fields(row.node());
         for (const auto &f : FFields) {
-            xml::Node e = row.appendChild("FIELD");
-            f->SaveToXML(e);
+            xml::ElementWriter field(fields, "FIELD");
+            f->WriteXML(field);
+            field.finish();
+            xml::Node e = field.node();
             if (printing) {
                 e.setText(f->PrintText());
                 e.setAttribute("fieldtype", fielddefs::DataSetTypeName(f->FieldType()));
@@ -283,7 +292,9 @@ void TInvRecord::SaveToXML(xml::Node item) const {
                 e.setAttribute("align", a == TFieldAlignment::taRightJustify ? QStringLiteral("1") : QStringLiteral("0"));
             }
         }
+        fields.finish();
     });
+    children.finish();
 }
 
 void TInvRecord::Empty() { DataSet.EmptyIgnoringReadOnly(); }
@@ -304,9 +315,18 @@ void TInvRecord::LoadFromXML(const xml::Node &item) {
         }
     } restore{DataSet, log};
     Empty();
-    ReadTableRows(DataSet, item, FFields, [this](const xml::Node &fe) {
-        if (TInvField *f = FindInvField(fe.attribute("fieldname")); f && !f->IsCalculated())
-            SetFileTextAt(*f, fe.attribute("value"), InvCode, fe);
+    int expected = 0;
+    ReadTableRows(DataSet, item, FFields, [this, &expected](const xml::Node &fe) {
+        const char *name = fe.attributeUtf8("fieldname");
+        TInvField *f = nullptr;
+        if (name || !fe.hasAttribute("fieldname")) {
+            const int i = FieldPositionUtf8(FFields, FDef->Index, name, expected);
+            f = i < 0 ? nullptr : FFields[static_cast<size_t>(i)].get();
+        } else {
+            f = FindInvField(fe.attribute("fieldname"));
+        }
+        if (f && !f->IsCalculated())
+            SetFileTextAt(*f, InvCode, fe);
     });
     DataSet.First();
 }
@@ -411,11 +431,14 @@ void TInventory::Empty(TInventoryKinds kinds) {
 
 
 void TInventory::SaveToXML(xml::Node inventory) {
+    xml::ChildWriter tables(inventory);
     for (const auto &t : FTables) {
-        xml::Node item = inventory.appendChild("INVITEM");
-        item.setAttribute("InvCode", t->InvCode);
-        t->SaveToXML(item);
+        xml::ElementWriter item(tables, "INVITEM");
+        item.attribute("InvCode", t->InvCode.toUtf8().constData());
+        item.finish(true);
+        t->SaveToXML(item.node());
     }
+    tables.finish();
     SetReadOnly(Owner && Owner->IsOneDesign());
 }
 

@@ -6,6 +6,8 @@
 #include "record/sail_dimensions.h"
 
 #include <cmath>
+#include <cstring>
+#include <strings.h>
 
 namespace {
 
@@ -36,6 +38,32 @@ TSailRecord::TSailRecord(TSailInventory *owner, const TSailTableDef &def)
 TSailRecord::~TSailRecord() = default;
 
 TZanDatRecord *TSailRecord::DatRecord() const { return Owner ? Owner->Owner : nullptr; }
+
+namespace {
+
+bool IsPlainAscii(const char *text) {
+    if (text)
+        for (; *text; ++text)
+            if (static_cast<unsigned char>(*text) >= 0x80)
+                return false;
+    return true;
+}
+
+// "NAN" in any case, with blanks around (ASCII text)
+bool IsNanText(const char *text) {
+    if (!text)
+        return false;
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    const char *begin = text;
+    const char *end = text + std::strlen(text);
+    while (begin < end && blank(*begin))
+        ++begin;
+    while (end > begin && blank(end[-1]))
+        --end;
+    return end - begin == 3 && strncasecmp(begin, "NAN", 3) == 0;
+}
+
+} // namespace
 
 TSailField *TSailRecord::FindSailField(const QString &name) const {
     const int i = FDef->Index.IndexOf(name);
@@ -217,15 +245,21 @@ void TSailRecord::ReadFromStrings(const QStringList &values) {
 void TSailRecord::SaveToXML(xml::Node sail) const {
     const TZanDatRecord *record = DatRecord();
     const bool printing = record && record->Printing();
+    // the element may hold the rows of an earlier save: see xml::ChildWriter
+    xml::ChildWriter rows(sail);
     ReadRows([&](int) {
-        xml::Node row = sail.appendChild("RECORD");
+        xml::ElementWriter row(rows, "RECORD");
         if (printing && SailKind == TSailKind::skJib) {
             const double girths = Value("JH") + Value("JGT") + Value("JGU") + Value("JGM") + Value("JGL");
-            row.setAttribute("fullm", girths > 0 ? QStringLiteral("1") : QStringLiteral("0"));
+            row.attribute("fullm", girths > 0 ? "1" : "0");
         }
+        row.finish(true);
+        xml::ChildWriter fields(row.node());
         for (const auto &f : FFields) {
-            xml::Node e = row.appendChild("FIELD");
-            f->SaveToXML(e);
+            xml::ElementWriter field(fields, "FIELD");
+            f->WriteXML(field);
+            field.finish();
+            xml::Node e = field.node();
             if (printing) {
                 e.setText(f->PrintText());
                 e.setAttribute("fieldtype", fielddefs::DataSetTypeName(f->FieldType()));
@@ -233,7 +267,9 @@ void TSailRecord::SaveToXML(xml::Node sail) const {
                 e.setAttribute("displaylabel", f->DisplayLabel());
             }
         }
+        fields.finish();
     });
+    rows.finish();
 }
 
 void TSailRecord::Empty() { DataSet.EmptyIgnoringReadOnly(); }
@@ -266,7 +302,32 @@ void TSailRecord::LoadFromXML(const xml::Node &sail) {
     } restore{DataSet, log, autoCalc, std::move(onNew)};
 
     Empty();
+    int expected = 0;
     ReadTableRows(DataSet, sail, FFields, [&](const xml::Node &fe) {
+        // Names and values in plain ASCII, the usual case, are read straight
+        // from the document's text; anything else the general way below.
+        const char *rawName = fe.attributeUtf8("fieldname");
+        const char *rawValue = fe.attributeUtf8("value");
+        if (rawName && IsPlainAscii(rawName) && IsPlainAscii(rawValue) && (rawValue || !fe.hasAttribute("value"))) {
+            const char *fieldName = strcasecmp(rawName, "SMW") == 0 ? "SMG" : rawName;
+            TSailField *targets[2] = {nullptr, nullptr};
+            if (oldSymLuff && strcasecmp(fieldName, "SL") == 0) {
+                targets[0] = &SailField(QStringLiteral("SLU"));
+                targets[1] = &SailField(QStringLiteral("SLE"));
+            } else if (const int i = FieldPositionUtf8(FFields, FDef->Index, fieldName, expected);
+                       i >= 0 && !FFields[static_cast<size_t>(i)]->IsCalculated()) {
+                targets[0] = FFields[static_cast<size_t>(i)].get();
+            }
+            for (TSailField *f : targets) {
+                if (!f)
+                    continue;
+                SetFileTextAt(*f, SailCode(), fe);
+                // negative and unreadable measurements count as not measured
+                if (f->FieldType() == TZanFieldType::ftR8 && (f->AsFloat() < 0 || IsNanText(rawValue)))
+                    f->SetAsFloat(0);
+            }
+            return;
+        }
         QString name = fe.attribute("fieldname");
         if (name.compare(QLatin1String("SMW"), Qt::CaseInsensitive) == 0)
             name = QStringLiteral("SMG");
@@ -321,11 +382,14 @@ void TSailInventory::SetDisplayOnly(bool displayOnly) {
 
 
 void TSailInventory::SaveToXML(xml::Node sails) {
+    xml::ChildWriter tables(sails);
     for (const auto &t : FTables) {
-        xml::Node s = sails.appendChild("SAIL");
-        s.setAttribute("SailCode", t->SailCode());
-        t->SaveToXML(s);
+        xml::ElementWriter s(tables, "SAIL");
+        s.attribute("SailCode", t->SailCode().toUtf8().constData());
+        s.finish(true);
+        t->SaveToXML(s.node());
     }
+    tables.finish();
     SetReadOnly(Owner && Owner->IsOneDesign());
 }
 

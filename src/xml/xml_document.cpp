@@ -522,3 +522,120 @@ QByteArray Document::toBytes() const {
 void Document::save(const QString &path) const { safewrite::WriteFile(path, toBytes()); }
 
 } // namespace xml
+
+namespace xml {
+
+namespace {
+
+// Frees `first` and the siblings after it.
+void freeFrom(xmlNodePtr first) {
+    while (first) {
+        xmlNodePtr next = first->next;
+        xmlUnlinkNode(first);
+        xmlFreeNode(first);
+        first = next;
+    }
+}
+
+bool isPlainElement(xmlNodePtr n, const char *name) {
+    return n->type == XML_ELEMENT_NODE && n->ns == nullptr && n->nsDef == nullptr &&
+           std::strcmp(reinterpret_cast<const char *>(n->name), name) == 0;
+}
+
+} // namespace
+
+ChildWriter::ChildWriter(Node parent, Others others) : FParent(parent.raw()), FCursor(nullptr) {
+    if (!FParent)
+        throw EXmlError(QStringLiteral("Writing into a missing element"));
+    if (others == Others::Replace) {
+        for (xmlNodePtr c = FParent->children; c;) {
+            xmlNodePtr next = c->next;
+            if (c->type != XML_ELEMENT_NODE) {
+                xmlUnlinkNode(c);
+                xmlFreeNode(c);
+            }
+            c = next;
+        }
+    } else {
+        // the other children move ahead of the first element, in their order
+        xmlNodePtr firstElement = nullptr;
+        for (xmlNodePtr c = FParent->children; c;) {
+            xmlNodePtr next = c->next;
+            if (c->type == XML_ELEMENT_NODE) {
+                if (!firstElement)
+                    firstElement = c;
+            } else if (firstElement) {
+                xmlUnlinkNode(c);
+                xmlAddPrevSibling(firstElement, c);
+            }
+            c = next;
+        }
+    }
+    for (xmlNodePtr c = FParent->children; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE) {
+            FCursor = c;
+            break;
+        }
+}
+
+xmlNodePtr ChildWriter::next(const char *name) {
+    if (FCursor) {
+        if (isPlainElement(FCursor, name)) {
+            xmlNodePtr reused = FCursor;
+            FCursor = FCursor->next;
+            return reused;
+        }
+        freeFrom(FCursor);
+        FCursor = nullptr;
+    }
+    xmlNodePtr n = xmlNewChild(FParent, nullptr, X(name), nullptr);
+    if (!n)
+        throw EXmlError(QStringLiteral("Out of memory writing the document"));
+    return n;
+}
+
+void ChildWriter::finish() {
+    freeFrom(FCursor);
+    FCursor = nullptr;
+}
+
+ElementWriter::ElementWriter(xmlNodePtr element) : FElement(element), FCursor(element ? element->properties : nullptr) {
+    if (!FElement)
+        throw EXmlError(QStringLiteral("Writing into a missing element"));
+}
+
+void ElementWriter::attribute(const char *name, const char *value) {
+    if (FCursor) {
+        xmlAttrPtr a = FCursor;
+        xmlNodePtr text = a->children;
+        if (a->ns == nullptr && std::strcmp(reinterpret_cast<const char *>(a->name), name) == 0 && text &&
+            text->type == XML_TEXT_NODE && text->next == nullptr && text->children == nullptr) {
+            const char *old = reinterpret_cast<const char *>(text->content);
+            if (!old || std::strcmp(old, value) != 0)
+                xmlNodeSetContentLen(text, X(value), static_cast<int>(std::strlen(value)));
+            FCursor = a->next;
+            return;
+        }
+        // from here on the attributes are written anew
+        while (FCursor) {
+            xmlAttrPtr next = FCursor->next;
+            xmlRemoveProp(FCursor);
+            FCursor = next;
+        }
+    }
+    if (!xmlNewProp(FElement, X(name), X(value)))
+        throw EXmlError(QStringLiteral("Out of memory writing the document"));
+}
+
+void ElementWriter::finish(bool keepChildren) {
+    while (FCursor) {
+        xmlAttrPtr next = FCursor->next;
+        xmlRemoveProp(FCursor);
+        FCursor = next;
+    }
+    if (!keepChildren && FElement->children) {
+        freeFrom(FElement->children);
+    }
+}
+
+} // namespace xml

@@ -155,3 +155,62 @@ private:
 void ensureInitialised();
 
 } // namespace xml
+
+struct _xmlAttr;
+
+namespace xml {
+
+// Rewriting the children of an element in place, for writers that put the
+// same structure into a document again and again (a record saved into the
+// document it was loaded from or last saved to). The result is the same as
+// removing the children and appending new ones, but an existing child that
+// is already what would be written at its place is kept: an element of the
+// written name, without namespace, whose attributes start with the written
+// ones; a changed attribute value is replaced in its text node. From the
+// first place where the existing children differ, they are removed and new
+// ones appended.
+//
+// Attribute values are UTF-8 bytes up to a terminating zero, stored as they
+// are (the document's writer escapes them).
+class ElementWriter;
+
+class ChildWriter {
+public:
+    // Where the old children go: `KeepOthers` leaves comments, texts and other
+    // non-element children in their order ahead of the written elements (as
+    // removing only the element children and appending would), `Replace`
+    // removes them.
+    enum class Others { KeepOthers, Replace };
+    explicit ChildWriter(Node parent, Others others = Others::Replace);
+    ChildWriter(const ChildWriter &) = delete;
+    ChildWriter &operator=(const ChildWriter &) = delete;
+    // The next child element, named `name` (a name written in the code).
+    _xmlNode *next(const char *name);
+    // Removes the old children after the last one written.
+    void finish();
+
+private:
+    _xmlNode *FParent;
+    _xmlNode *FCursor;   // the next old child to reuse, or nullptr
+};
+
+class ElementWriter {
+public:
+    explicit ElementWriter(_xmlNode *element);
+    ElementWriter(ChildWriter &parent, const char *name) : ElementWriter(parent.next(name)) {}
+    ElementWriter(const ElementWriter &) = delete;
+    ElementWriter &operator=(const ElementWriter &) = delete;
+    // The next attribute, in the order written.
+    void attribute(const char *name, const char *value);
+    // Removes the old attributes after the last one written; the element's
+    // children are removed unless `keepChildren` (they were written through a
+    // ChildWriter of their own).
+    void finish(bool keepChildren = false);
+    Node node() const { return Node(FElement); }
+
+private:
+    _xmlNode *FElement;
+    _xmlAttr *FCursor;
+};
+
+} // namespace xml

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -20,6 +22,88 @@ TEST(FloatText, InvariantShortestWithoutExponentOrGrouping) {
     double back = 0;
     ASSERT_TRUE(textformat::ParseInvariantFloat(textformat::FloatToInvariant(1e-9), back));
     EXPECT_EQ(back, 1e-9);
+}
+
+// The byte forms used by the data-file reader and writer give exactly the
+// texts and values of the QString forms.
+QString CharsOf(double v) {
+    char buf[textformat::kInvariantFloatChars];
+    return QString::fromLatin1(buf, textformat::FloatToInvariantChars(v, buf));
+}
+
+TEST(FloatText, ByteFormWritesTheSameText) {
+    const double cases[] = {0.0, -0.0, 1.0, -1.0, 2.001, 1.235, -1.24, 0.1 + 0.2, 1e-5, -1e-5, 9.99999e-6, 1.5e-7,
+                            1e15, 999999999999999.0, 1e15 - 0.125, 123456789012345.6, 0.000123, 100.0, 1e20, 1e300,
+                            5e-324, 1.7976931348623157e308, 2.5, 12345.678, 0.3, 1.0 / 3, 2.0 / 3 * 1000,
+                            std::nan(""), INFINITY, -INFINITY, 4503599627370496.5, 0.00001000001, 1234.5e-3};
+    for (double v : cases)
+        EXPECT_EQ(CharsOf(v), textformat::FloatToInvariant(v)) << v;
+    // short decimals of every scale, and random bit patterns
+    std::uint64_t seed = 88172645463325252ull;
+    const auto next = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed;
+    };
+    int checked = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const std::uint64_t r = next();
+        double v = 0;
+        if (i % 2 == 0) {
+            const int scale = static_cast<int>(r % 9);
+            const auto units = static_cast<std::int64_t>((r >> 8) % 100000000000ull) - 50000000000ll;
+            v = static_cast<double>(units) / std::pow(10.0, scale);
+        } else {
+            std::memcpy(&v, &r, sizeof v);
+        }
+        EXPECT_EQ(CharsOf(v), textformat::FloatToInvariant(v)) << std::hexfloat << v;
+        ++checked;
+        if (HasFailure())
+            break;
+    }
+    EXPECT_EQ(checked, 200000);
+}
+
+TEST(FloatText, ByteFormReadsTheSameValue) {
+    const char *cases[] = {"12.5", " 12.5 ", "+3", "+-3", "-", "", " ", "1e5", "NAN", "nan", "inf", "-0",
+                           "12,5", "abc", "0x10", "1.", ".5", "\t7\n", "1e400", "00012"};
+    for (const char *text : cases) {
+        double a = -1, b = -1;
+        const bool okA = textformat::ParseInvariantFloat(text, static_cast<qsizetype>(std::strlen(text)), a);
+        const bool okB = textformat::ParseInvariantFloat(QString::fromUtf8(text), b);
+        EXPECT_EQ(okA, okB) << text;
+        if (okA && okB && !std::isnan(a)) {
+            EXPECT_EQ(a, b) << text;
+        }
+    }
+    // a non-breaking space around the number: the general rule decides
+    const QByteArray nbsp = QStringLiteral("\u00a012.5").toUtf8();
+    double a = 0, b = 0;
+    EXPECT_EQ(textformat::ParseInvariantFloat(nbsp.constData(), nbsp.size(), a),
+              textformat::ParseInvariantFloat(QString::fromUtf8(nbsp), b));
+    EXPECT_EQ(a, b);
+}
+
+TEST(IsoText, ByteFormsMatchTheTextForms) {
+    const double days[] = {0, 1, -1, -1.25, 45413, 45413.5, 45413.999999, 45413.0000001, 2958465.99999, -693593,
+                           367.75, 1e8, std::nan("")};
+    for (double d : days) {
+        char buf[textformat::kIsoDateTimeChars];
+        const int n = textformat::DayNumberToIsoChars(d, buf);
+        EXPECT_EQ(QString::fromLatin1(buf, n), textformat::DayNumberToIsoText(d)) << d;
+    }
+    const char *texts[] = {"2024-05-01T00:00:00.000Z", "2024-05-01T12:30:15.250Z", "1899-12-29T06:00:00.000Z",
+                           "2024-02-30T00:00:00.000Z", "2024-05-01T24:00:00.000Z", "2024-05-01T23:59:60.000Z",
+                           "0000-01-01T00:00:00.000Z", "2024-05-01", "2024-05-01T00:00:00Z", "2024-05-01x00:00:00.000Z",
+                           "garbage", "2024-05-01T00:00:00.000+02:00"};
+    for (const char *text : texts) {
+        double a = -7, b = -7;
+        const bool okA = textformat::ParseIsoDateTime(text, static_cast<qsizetype>(std::strlen(text)), a);
+        const bool okB = textformat::ParseIsoDateTime(QString::fromLatin1(text), b);
+        EXPECT_EQ(okA, okB) << text;
+        EXPECT_EQ(a, b) << text;
+    }
 }
 
 TEST(FloatText, LocaleTextUsesItsSeparatorButNeverGroups) {
