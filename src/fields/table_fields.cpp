@@ -100,16 +100,27 @@ TFieldValue ZeroValueOf(TZanFieldType type) {
     }
 }
 
+namespace {
+
+// A value of a table row that does not read: the error names the table, the
+// field and the line of the row's element.
+[[noreturn]] void RaiseAt(const TTableField &field, const QString &tableCode, const xml::Node &place,
+                          const ERavError &e) {
+    const int line = place.line();
+    throw EFileError(line > 0 ? QStringLiteral("%1, field \"%2\", line %3: %4")
+                                    .arg(tableCode, field.FieldName())
+                                    .arg(line)
+                                    .arg(e.Message())
+                              : QStringLiteral("%1, field \"%2\": %3").arg(tableCode, field.FieldName(), e.Message()));
+}
+
+} // namespace
+
 void SetFileTextAt(TTableField &field, const QString &text, const QString &tableCode, const xml::Node &place) {
     try {
         field.SetFileText(text);
     } catch (const ERavError &e) {
-        const int line = place.line();
-        throw EFileError(line > 0 ? QStringLiteral("%1, field \"%2\", line %3: %4")
-                                        .arg(tableCode, field.FieldName())
-                                        .arg(line)
-                                        .arg(e.Message())
-                                  : QStringLiteral("%1, field \"%2\": %3").arg(tableCode, field.FieldName(), e.Message()));
+        RaiseAt(field, tableCode, place, e);
     }
 }
 
@@ -117,12 +128,7 @@ void SetFileTextAt(TTableField &field, const QString &tableCode, const xml::Node
     try {
         field.SetFileTextOf(place);
     } catch (const ERavError &e) {
-        const int line = place.line();
-        throw EFileError(line > 0 ? QStringLiteral("%1, field \"%2\", line %3: %4")
-                                        .arg(tableCode, field.FieldName())
-                                        .arg(line)
-                                        .arg(e.Message())
-                                  : QStringLiteral("%1, field \"%2\": %3").arg(tableCode, field.FieldName(), e.Message()));
+        RaiseAt(field, tableCode, place, e);
     }
 }
 
