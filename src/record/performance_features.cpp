@@ -2,6 +2,7 @@
 
 #include <libxml/tree.h>
 
+#include <cstdio>
 #include <cstring>
 #include <optional>
 
@@ -205,50 +206,91 @@ void TPerformanceFeatures::SaveToXML(xml::Node input) const {
     xml::Node pf = input.firstChildElement("performancefeatures");
     if (!pf)
         pf = input.appendChild("performancefeatures");
-    pf.setText(QString());   // drops every child node
     pf.setAttribute("cake", textformat::FloatToInvariant(perffeatures::Cake()));
     pf.setAttribute("slice", textformat::FloatToInvariant(Slice()));
+    // every child node replaced by one `feature` per feature; the elements of
+    // the last save are kept where they already say the same
+    xml::ChildWriter children(pf, xml::ChildWriter::Others::Replace);
     for (const TPerformanceFeatureRec &r : FRecs) {
-        xml::Node e = pf.appendChild("feature");
-        e.setAttribute("name", perffeatures::FeatureName(r.Feature));
-        e.setAttribute("option", QString::number(r.Selected));
+        xml::ElementWriter e(children, "feature");
+        e.attribute("name", kFeatureNames[static_cast<size_t>(r.Feature)]);
+        char option[8];
+        std::snprintf(option, sizeof option, "%d", static_cast<int>(r.Selected));
+        e.attribute("option", option);
         const double weight =
             r.Selected < 1 ? 0.0 : perffeatures::Options(r.Feature)[static_cast<size_t>(r.Selected)].Weight;
-        e.setAttribute("weight", textformat::FloatToInvariant(weight));
+        char text[textformat::kInvariantFloatChars + 1];
+        text[textformat::FloatToInvariantChars(weight, text)] = '\0';
+        e.attribute("weight", text);
+        e.finish();
     }
+    children.finish();
 }
+
+namespace {
+
+// The feature named by the UTF-8 text `name` (exact spelling); false when there is none.
+bool FeatureFromUtf8(const char *name, TPerformanceFeature &f) {
+    if (!name || name[0] != 'p' || name[1] != 'f')
+        return false;
+    for (int i = 0; i < kPerformanceFeatureCount; ++i)
+        if (std::strcmp(kFeatureNames[i], name) == 0) {
+            f = static_cast<TPerformanceFeature>(i);
+            return true;
+        }
+    return false;
+}
+
+bool NameIs(const xmlNode *n, const char *name) {
+    return std::strcmp(reinterpret_cast<const char *>(n->name), name) == 0;
+}
+
+const xmlNode *NextElement(const xmlNode *n) {
+    while (n && n->type != XML_ELEMENT_NODE)
+        n = n->next;
+    return n;
+}
+
+} // namespace
 
 void TPerformanceFeatures::LoadFromXML(const xml::Node &anyNode) {
     // Equivalent to asking, per feature, for the first match in document order
     // of "//performancefeatures/feature[@name=...]" and then of
     // "//FIELD[@fieldname=...]", done in one walk over the whole document.
     std::array<std::optional<QString>, kPerformanceFeatureCount> fromFeature, fromField;
-    xml::Node root = anyNode;
-    while (!root.parent().isNull())
-        root = root.parent();
-    xml::Node n = root;
-    while (!n.isNull()) {
-        const char *name = reinterpret_cast<const char *>(n.raw()->name);
-        if (std::strcmp(name, "feature") == 0 && n.parent().name() == QLatin1String("performancefeatures")) {
-            TPerformanceFeature f;
-            if (perffeatures::FeatureFromName(n.attribute("name"), f) && !fromFeature[static_cast<size_t>(f)])
-                fromFeature[static_cast<size_t>(f)] = n.attribute("option");
-        } else if (std::strcmp(name, "FIELD") == 0) {
-            const char *fieldName = n.attributeUtf8("fieldname");
-            if (fieldName && fieldName[0] == 'p' && fieldName[1] == 'f') {
+    const xmlNode *root = anyNode.raw();
+    if (!root)
+        return;
+    while (root->parent && root->parent->type == XML_ELEMENT_NODE)
+        root = root->parent;
+    const xmlNode *n = root;
+    while (n) {
+        if (NameIs(n, "feature")) {
+            if (n->parent && n->parent->type == XML_ELEMENT_NODE && NameIs(n->parent, "performancefeatures")) {
+                const xml::Node feature(const_cast<xmlNode *>(n));
                 TPerformanceFeature f;
-                if (perffeatures::FeatureFromName(QString::fromUtf8(fieldName), f) && !fromField[static_cast<size_t>(f)])
-                    fromField[static_cast<size_t>(f)] = n.attribute("value");
+                if (FeatureFromUtf8(feature.attributeUtf8("name"), f) && !fromFeature[static_cast<size_t>(f)])
+                    fromFeature[static_cast<size_t>(f)] = feature.attribute("option");
+                else if (!feature.attributeUtf8("name") && feature.hasAttribute("name")
+                         && perffeatures::FeatureFromName(feature.attribute("name"), f)
+                         && !fromFeature[static_cast<size_t>(f)])
+                    // a name held in more than one text node
+                    fromFeature[static_cast<size_t>(f)] = feature.attribute("option");
             }
+        } else if (NameIs(n, "FIELD")) {
+            const xml::Node field(const_cast<xmlNode *>(n));
+            TPerformanceFeature f;
+            if (FeatureFromUtf8(field.attributeUtf8("fieldname"), f) && !fromField[static_cast<size_t>(f)])
+                fromField[static_cast<size_t>(f)] = field.attribute("value");
         }
         // next element in document order
-        if (xml::Node child = n.firstChildElement()) {
+        if (const xmlNode *child = NextElement(n->children)) {
             n = child;
             continue;
         }
-        while (!n.isNull() && !(n == root) && n.nextSiblingElement().isNull())
-            n = n.parent();
-        n = (n.isNull() || n == root) ? xml::Node() : n.nextSiblingElement();
+        while (n && n != root && !NextElement(n->next))
+            n = (n->parent && n->parent->type == XML_ELEMENT_NODE) ? n->parent : nullptr;
+        n = (!n || n == root) ? nullptr : NextElement(n->next);
     }
     for (TPerformanceFeature f : perffeatures::AllFeatures()) {
         const size_t i = static_cast<size_t>(f);

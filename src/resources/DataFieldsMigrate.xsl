@@ -22,7 +22,8 @@
   from the catalogue: every literal blank or line feed is written inside an
   XPath string instead.
 -->
-<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
+                xmlns:set="http://exslt.org/sets" exclude-result-prefixes="set">
   <xsl:output method="xml" encoding="UTF-8" indent="yes"/>
 
   <!-- The text of the first rav_xml_datafile/version of the document (the
@@ -39,8 +40,6 @@
   <!-- Without VPP output, or with one newer than 2025, the legacy rig, comment
        and address fields are left out. -->
   <xsl:variable name="dropLegacy" select="$vppyear &gt; 2025 or $vppyear = 0"/>
-  <xsl:variable name="legacyFields"
-                select="',FSP,JMP,PowerWinch,FSTA,IB,IC,INF,MastFoot,Comment1,Comment2,Comment3,Comment4,Address1,Address2,Address3,Address,'"/>
 
   <xsl:template match="/">
     <xsl:apply-templates select="(/INPUT | /*/INPUT)[1]"/>
@@ -48,16 +47,19 @@
 
   <xsl:template match="INPUT">
     <temp>
-      <!-- 1. the fields that are kept -->
-      <xsl:choose>
-        <xsl:when test="$dropLegacy">
-          <xsl:copy-of select="FIELD[not(@fieldname = 'MFRL' or @fieldname = 'BoomFrl'
-                                         or contains($legacyFields, concat(',', @fieldname, ',')))]"/>
-        </xsl:when>
-        <xsl:otherwise>
-          <xsl:copy-of select="FIELD[not(@fieldname = 'MFRL' or @fieldname = 'BoomFrl')]"/>
-        </xsl:otherwise>
-      </xsl:choose>
+      <!-- 1. the fields that are kept: every FIELD but those named below, which
+           are found through the key (a few lookups) instead of testing the
+           name of every FIELD; MFRL and BoomFrl are always written anew -->
+      <xsl:variable name="dropped"
+                    select="key('field', 'MFRL') | key('field', 'BoomFrl')
+                            | (key('field', 'FSP') | key('field', 'JMP') | key('field', 'PowerWinch')
+                               | key('field', 'FSTA') | key('field', 'IB') | key('field', 'IC')
+                               | key('field', 'INF') | key('field', 'MastFoot')
+                               | key('field', 'Comment1') | key('field', 'Comment2')
+                               | key('field', 'Comment3') | key('field', 'Comment4')
+                               | key('field', 'Address1') | key('field', 'Address2')
+                               | key('field', 'Address3') | key('field', 'Address'))[$dropLegacy]"/>
+      <xsl:copy-of select="set:difference(FIELD, $dropped)"/>
 
       <!-- Fields the incoming INPUT does not have are written with the marker
            _new_="1", so that the editor can point them out. A field left out

@@ -41,35 +41,35 @@
       <INVITEM InvCode="_ballast">
         <xsl:copy-of select="INVITEM[@InvCode = '_ballast']/RECORD"/>
         <xsl:if test="$invactive">
-          <xsl:apply-templates select="INVITEM[@InvCode = 'ballast']/RECORD"/>
+          <xsl:apply-templates select="INVITEM[@InvCode = 'ballast']/RECORD" mode="ballast"/>
         </xsl:if>
-        <xsl:apply-templates select="INVITEM[@InvCode = 'wbtank']/RECORD"/>
-        <xsl:apply-templates select="INVITEM[@InvCode = 'fwbtank']/RECORD"/>
+        <xsl:apply-templates select="INVITEM[@InvCode = 'wbtank']/RECORD" mode="wbtank"/>
+        <xsl:apply-templates select="INVITEM[@InvCode = 'fwbtank']/RECORD" mode="fwbtank"/>
       </INVITEM>
       <INVITEM InvCode="_solid">
         <xsl:copy-of select="INVITEM[@InvCode = '_solid']/RECORD"/>
         <xsl:if test="$invactive">
-          <xsl:apply-templates select="INVITEM[@InvCode = 'anchor']/RECORD"/>
-          <xsl:apply-templates select="INVITEM[@InvCode = 'chain']/RECORD"/>
-          <xsl:apply-templates select="INVITEM[@InvCode = 'tools']/RECORD"/>
-          <xsl:apply-templates select="INVITEM[@InvCode = 'battery']/RECORD"/>
-          <xsl:apply-templates select="INVITEM[@InvCode = 'misc']/RECORD"/>
-          <xsl:apply-templates select="INVITEM[@InvCode = 'deck_gear']/RECORD">
+          <xsl:apply-templates select="INVITEM[@InvCode = 'anchor']/RECORD" mode="anchor"/>
+          <xsl:apply-templates select="INVITEM[@InvCode = 'chain']/RECORD" mode="chain"/>
+          <xsl:apply-templates select="INVITEM[@InvCode = 'tools']/RECORD" mode="tools"/>
+          <xsl:apply-templates select="INVITEM[@InvCode = 'battery']/RECORD" mode="battery"/>
+          <xsl:apply-templates select="INVITEM[@InvCode = 'misc']/RECORD" mode="misc"/>
+          <xsl:apply-templates select="INVITEM[@InvCode = 'deck_gear']/RECORD" mode="deck_gear">
             <xsl:with-param name="lcgJ" select="$lcgJ"/>
           </xsl:apply-templates>
-          <xsl:apply-templates select="INVITEM[@InvCode = 'fwditems']/RECORD">
+          <xsl:apply-templates select="INVITEM[@InvCode = 'fwditems']/RECORD" mode="fwditems">
             <xsl:with-param name="lcgJ" select="$lcgJ"/>
           </xsl:apply-templates>
-          <xsl:apply-templates select="INVITEM[@InvCode = 'engine']/RECORD"/>
+          <xsl:apply-templates select="INVITEM[@InvCode = 'engine']/RECORD" mode="engine"/>
         </xsl:if>
-        <xsl:apply-templates select="INVITEM[@InvCode = 'syanchor']/RECORD"/>
+        <xsl:apply-templates select="INVITEM[@InvCode = 'syanchor']/RECORD" mode="syanchor"/>
       </INVITEM>
       <INVITEM InvCode="_tank">
         <xsl:copy-of select="INVITEM[@InvCode = '_tank']/RECORD"/>
         <xsl:if test="$invactive">
-          <xsl:apply-templates select="INVITEM[@InvCode = 'tank']/RECORD"/>
+          <xsl:apply-templates select="INVITEM[@InvCode = 'tank']/RECORD" mode="tank"/>
         </xsl:if>
-        <xsl:apply-templates select="INVITEM[@InvCode = 'sytank']/RECORD"/>
+        <xsl:apply-templates select="INVITEM[@InvCode = 'sytank']/RECORD" mode="sytank"/>
       </INVITEM>
       <xsl:copy-of select="INVITEM[@InvCode = 'syinf']"/>
       <xsl:copy-of select="INVITEM[@InvCode = 'syusails']"/>
@@ -77,10 +77,12 @@
     </INVENTORY>
   </xsl:template>
 
-  <!-- Converted rows; the context is the old RECORD. -->
+  <!-- Converted rows; the context is the old RECORD. Each kind of item has a
+       mode of its own, named by its InvCode, so that a RECORD finds its
+       template without testing the InvCode of its item against every kind. -->
 
   <!-- Ballast: fixed, movable (water ballast) and movable non dischargeable. -->
-  <xsl:template match="INVITEM[@InvCode = 'ballast']/RECORD">
+  <xsl:template match="RECORD" mode="ballast">
     <RECORD>
       <FIELD fieldname="InvItemId" value="{FIELD[@fieldname = 'InvItemId']/@value}"/>
       <FIELD fieldname="Kind" value="0"/>
@@ -91,7 +93,7 @@
     </RECORD>
   </xsl:template>
 
-  <xsl:template match="INVITEM[@InvCode = 'wbtank']/RECORD">
+  <xsl:template match="RECORD" mode="wbtank">
     <RECORD>
       <FIELD fieldname="InvItemId" value="{FIELD[@fieldname = 'InvItemId']/@value}"/>
       <FIELD fieldname="Kind" value="1"/>
@@ -103,7 +105,7 @@
     </RECORD>
   </xsl:template>
 
-  <xsl:template match="INVITEM[@InvCode = 'fwbtank']/RECORD">
+  <xsl:template match="RECORD" mode="fwbtank">
     <RECORD>
       <FIELD fieldname="InvItemId" value="{FIELD[@fieldname = 'InvItemId']/@value}"/>
       <FIELD fieldname="Kind" value="2"/>
@@ -116,7 +118,7 @@
   </xsl:template>
 
   <!-- Solid items weighed at measurement, each with its own position. -->
-  <xsl:template match="INVITEM[@InvCode = 'anchor']/RECORD">
+  <xsl:template match="RECORD" mode="anchor">
     <RECORD>
       <FIELD fieldname="InvItemId" value="{FIELD[@fieldname = 'InvItemId']/@value}"/>
       <FIELD fieldname="Kind" value="1"/>
@@ -127,7 +129,7 @@
     </RECORD>
   </xsl:template>
 
-  <xsl:template match="INVITEM[@InvCode = 'chain']/RECORD">
+  <xsl:template match="RECORD" mode="chain">
     <RECORD>
       <FIELD fieldname="InvItemId" value="{FIELD[@fieldname = 'InvItemId']/@value}"/>
       <FIELD fieldname="Kind" value="2"/>
@@ -138,7 +140,7 @@
     </RECORD>
   </xsl:template>
 
-  <xsl:template match="INVITEM[@InvCode = 'tools']/RECORD">
+  <xsl:template match="RECORD" mode="tools">
     <RECORD>
       <FIELD fieldname="InvItemId" value="{FIELD[@fieldname = 'InvItemId']/@value}"/>
       <FIELD fieldname="Kind" value="3"/>
@@ -149,7 +151,7 @@
     </RECORD>
   </xsl:template>
 
-  <xsl:template match="INVITEM[@InvCode = 'battery']/RECORD">
+  <xsl:template match="RECORD" mode="battery">
     <RECORD>
       <FIELD fieldname="InvItemId" value="{FIELD[@fieldname = 'InvItemId']/@value}"/>
       <FIELD fieldname="Kind" value="4"/>
@@ -160,7 +162,7 @@
     </RECORD>
   </xsl:template>
 
-  <xsl:template match="INVITEM[@InvCode = 'misc']/RECORD">
+  <xsl:template match="RECORD" mode="misc">
     <RECORD>
       <FIELD fieldname="InvItemId" value="{FIELD[@fieldname = 'InvItemId']/@value}"/>
       <FIELD fieldname="Kind" value="0"/>
@@ -172,7 +174,7 @@
   </xsl:template>
 
   <!-- Deck gear and forward items are placed at J (lcgJ). -->
-  <xsl:template match="INVITEM[@InvCode = 'deck_gear']/RECORD">
+  <xsl:template match="RECORD" mode="deck_gear">
     <xsl:param name="lcgJ"/>
     <RECORD>
       <FIELD fieldname="InvItemId" value="{FIELD[@fieldname = 'InvItemId']/@value}"/>
@@ -183,7 +185,7 @@
     </RECORD>
   </xsl:template>
 
-  <xsl:template match="INVITEM[@InvCode = 'fwditems']/RECORD">
+  <xsl:template match="RECORD" mode="fwditems">
     <xsl:param name="lcgJ"/>
     <RECORD>
       <FIELD fieldname="InvItemId" value="{FIELD[@fieldname = 'InvItemId']/@value}"/>
@@ -194,7 +196,7 @@
     </RECORD>
   </xsl:template>
 
-  <xsl:template match="INVITEM[@InvCode = 'engine']/RECORD">
+  <xsl:template match="RECORD" mode="engine">
     <RECORD>
       <FIELD fieldname="InvItemId" value="{FIELD[@fieldname = 'InvItemId']/@value}"/>
       <FIELD fieldname="Kind" value="7"/>
@@ -203,7 +205,7 @@
     </RECORD>
   </xsl:template>
 
-  <xsl:template match="INVITEM[@InvCode = 'syanchor']/RECORD">
+  <xsl:template match="RECORD" mode="syanchor">
     <RECORD>
       <FIELD fieldname="InvItemId" value="{FIELD[@fieldname = 'InvItemId']/@value}"/>
       <FIELD fieldname="Kind" value="8"/>
@@ -218,7 +220,7 @@
 
   <!-- Tanks of older files: the content at measurement was fuel unless told
        otherwise, hence the specific weight 0.9 of a tank that held anything. -->
-  <xsl:template match="INVITEM[@InvCode = 'tank']/RECORD">
+  <xsl:template match="RECORD" mode="tank">
     <RECORD>
       <FIELD fieldname="InvItemId" value="{FIELD[@fieldname = 'InvItemId']/@value}"/>
       <FIELD fieldname="Capacity" value="{FIELD[@fieldname = 'TankCapacity']/@value}"/>
@@ -240,7 +242,7 @@
 
   <!-- Super-yacht tanks: the content at measurement is the fill level times the
        volume, where a missing (empty) value counts 0. -->
-  <xsl:template match="INVITEM[@InvCode = 'sytank']/RECORD">
+  <xsl:template match="RECORD" mode="sytank">
     <RECORD>
       <FIELD fieldname="InvItemId" value="{FIELD[@fieldname = 'InvItemId']/@value}"/>
       <FIELD fieldname="Capacity" value="{FIELD[@fieldname = 'Volume']/@value}"/>
