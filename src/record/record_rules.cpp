@@ -437,30 +437,24 @@ void RuleSailsAndInventory(const TRecordRules &c) {
 void RuleSYSailCounts(const TRecordRules &c) {
     if (!c.SY)
         return;
+    // "<what> (%1) is different than record count of <counted> in sail inventory (%2)"
+    const auto agree = [&c](const char *field, int counted, const char *what, const char *countedWhat) {
+        if (c.I(field) != counted)
+            c.Add(QStringLiteral("%1 (%2) is different than record count of %3 in sail inventory (%4)")
+                      .arg(QLatin1String(what))
+                      .arg(c.I(field))
+                      .arg(QLatin1String(countedWhat))
+                      .arg(counted),
+                  kWarning);
+    };
     const double ig = c.V("IG");
-    const int forestay = c.R.Headsail_Count(TFlyingKind::flyNo, 0.135 * ig * ig);
-    if (c.I("Headsail_Count") != forestay)
-        c.Add(QStringLiteral("Headsail count (%1) is different than record count of forestay headsails in sail "
-                             "inventory (%2)")
-                  .arg(c.I("Headsail_Count"))
-                  .arg(forestay),
-              kWarning);
+    agree("Headsail_Count", c.R.Headsail_Count(TFlyingKind::flyNo, 0.135 * ig * ig), "Headsail count",
+          "forestay headsails");
     // every active headsail set flying counts, whatever its area
-    const int flying = c.R.Headsail_Count({TFlyingKind::flyYes, TFlyingKind::flyInsideShrouds},
-                                          std::numeric_limits<double>::lowest());
-    if (c.I("HSF_Count") != flying)
-        c.Add(QStringLiteral("Headsail set flying count (%1) is different than record count of flying headsails "
-                             "in sail inventory (%2)")
-                  .arg(c.I("HSF_Count"))
-                  .arg(flying),
-              kWarning);
-    const int spinnakers = c.R.Sail_Count({TSailKind::skSym, TSailKind::skAsym});
-    if (c.I("Spinnaker_Count") != spinnakers)
-        c.Add(QStringLiteral("Spinnaker count (%1) is different than record count of spinnakers in sail "
-                             "inventory (%2)")
-                  .arg(c.I("Spinnaker_Count"))
-                  .arg(spinnakers),
-              kWarning);
+    agree("HSF_Count",
+          c.R.Headsail_Count({TFlyingKind::flyYes, TFlyingKind::flyInsideShrouds}, std::numeric_limits<double>::lowest()),
+          "Headsail set flying count", "flying headsails");
+    agree("Spinnaker_Count", c.R.Sail_Count({TSailKind::skSym, TSailKind::skAsym}), "Spinnaker count", "spinnakers");
     for (const char *winch : {"SY_Winch_HY_LS", "SY_Winch_SH_LS"}) {
         const double v = c.V(winch);
         if (v < 0 && v != -1)
