@@ -99,6 +99,9 @@ void TZanDatRecord::BuildFromDefinitions() {
     Field_PI = ref("PI");
     Field_Class = ref("Class");
     Field_Designer = ref("Designer");
+    Field_JZ = FindDatField("JZ");
+    Field_GO = FindDatField("GO");
+    Field_MW = FindDatField("MW");
     AttachPrintRules();
 }
 

@@ -78,6 +78,8 @@ public:
         *Field_Data_Source, *Field_FSD, *Field_FGO, *Field_LBG, *Field_FFM, *Field_FAM;
     TZanDatField *Field_YachtName, *Field_LOA, *Field_IncTestType, *Field_VCGDe, *Field_PI, *Field_Class,
         *Field_Designer;
+    // Rig values that older definitions may lack (nullptr then).
+    TZanDatField *Field_JZ, *Field_GO, *Field_MW;
 
     // Names ----------------------------------------------------------------------
     // The `.dxt` path; BIN when the record has none.

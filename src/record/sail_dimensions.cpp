@@ -13,10 +13,6 @@ double RowValue(const TSailRecord &table, const char *name) {
     return f ? f->AsFloat() : 0.0;
 }
 
-double RecordValue(const TZanDatRecord &record, const char *name) {
-    const TZanDatField *f = record.FindDatField(name);
-    return f ? f->AsFloat() : 0.0;
-}
 
 // The foretriangle with the given id in the record's foretriangle table.
 bool FindForetriangle(const TZanDatRecord &record, int ftid, double &j, double &i, double &jz) {
@@ -88,19 +84,22 @@ void TQuadRec::Load(const TSailRecord &table, int row) {
 // ------------------------------------------------------------------ TRig
 
 void TRig::Load(const TZanDatRecord &record) {
+    // Read for every sail row the inventory sums up: through the record's
+    // field references, not by name.
+    const auto value = [](const TZanDatField *f) { return f ? f->AsFloat() : 0.0; };
     FUnitSystem = record.Metric() ? TUnitSystem::usMetric : TUnitSystem::usImperial;
-    P = RecordValue(record, "P");
-    E = RecordValue(record, "E");
-    BAS = RecordValue(record, "BAS");
-    J = RecordValue(record, "J");
-    SFJ = RecordValue(record, "SFJ");
-    IG = RecordValue(record, "IG");
-    JZ = record.Family() == TCertFamily::famMu ? RecordValue(record, "JZ") : 0;
-    ISP = RecordValue(record, "ISP");
-    SPL = RecordValue(record, "SPL");
-    TPS = RecordValue(record, "TPS");
-    GO = RecordValue(record, "GO");
-    MW = RecordValue(record, "MW");
+    P = value(record.Field_P);
+    E = value(record.Field_E);
+    BAS = value(record.Field_BAS);
+    J = value(record.Field_J);
+    SFJ = value(record.Field_SFJ);
+    IG = value(record.Field_IG);
+    JZ = record.Field_JZ && record.Family() == TCertFamily::famMu ? value(record.Field_JZ) : 0;
+    ISP = value(record.Field_ISP);
+    SPL = value(record.Field_SPL);
+    TPS = value(record.Field_TPS);
+    GO = value(record.Field_GO);
+    MW = value(record.Field_MW);
 }
 
 void TRig::ConvertTo(TUnitSystem system) {

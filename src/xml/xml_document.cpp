@@ -424,10 +424,44 @@ xmlDocPtr safeDocumentLoader(const xmlChar *uri, xmlDictPtr dict, int options, v
 
 // `baseUrl` (may be null) is the document's own address, against which the
 // relative references of a stylesheet (xsl:include, document()) resolve.
+namespace {
+
+// One parser context per thread and blank mode, kept between documents: a new
+// context builds a new name dictionary, and on a heap just freed of the last
+// tree that costs as much as a tenth of a small document's parse. The options
+// of a read change the context's handlers (dropping blanks installs one), so
+// each mode keeps its own. A context whose read failed is not used again, and
+// the shared dictionary is renewed once it has grown past what ordinary files
+// hold, so that a long batch of unusual files does not keep their names.
+class ReusedContext {
+public:
+    ~ReusedContext() { discard(); }
+    xmlParserCtxtPtr take() {
+        if (FCtxt && FCtxt->dict && xmlDictSize(FCtxt->dict) > kMaxNames)
+            discard();
+        if (!FCtxt)
+            FCtxt = xmlNewParserCtxt();
+        return FCtxt;
+    }
+    void discard() {
+        if (FCtxt)
+            xmlFreeParserCtxt(FCtxt);
+        FCtxt = nullptr;
+    }
+
+private:
+    static constexpr int kMaxNames = 20000;
+    xmlParserCtxtPtr FCtxt = nullptr;
+};
+
+} // namespace
+
 static Document parseWith(const char *data, int size, const QString &sourceName, Document::Blanks blanks,
                           const char *baseUrl = nullptr) {
     ensureInitialised();
-    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    thread_local ReusedContext keepBlanks, dropBlanks;
+    ReusedContext &reused = blanks == Document::Blanks::Drop ? dropBlanks : keepBlanks;
+    xmlParserCtxtPtr ctxt = reused.take();
     if (!ctxt)
         throw EXmlError(QStringLiteral("Out of memory parsing \"%1\"").arg(sourceName));
     ParseReport report;
@@ -438,16 +472,16 @@ static Document parseWith(const char *data, int size, const QString &sourceName,
     if (blanks == Document::Blanks::Drop)
         options |= XML_PARSE_NOBLANKS;
     xmlDocPtr doc = xmlCtxtReadMemory(ctxt, data, size, baseUrl, nullptr, options);
+    ctxt->_private = nullptr;
     if (!doc || !ctxt->wellFormed || report.set) {
         xmlErrorPtr err = xmlCtxtGetLastError(ctxt);
         const int line = report.set ? report.line : err ? err->line : 0;
         const QString msg = report.set ? report.message : cleanMessage(err ? err->message : nullptr);
         if (doc)
             xmlFreeDoc(doc);
-        xmlFreeParserCtxt(ctxt);
+        reused.discard();
         throw EXmlError(QStringLiteral("Error reading XML \"%1\", line %2: %3").arg(sourceName).arg(line).arg(msg));
     }
-    xmlFreeParserCtxt(ctxt);
     if (!xmlDocGetRootElement(doc)) {
         xmlFreeDoc(doc);
         throw EXmlError(QStringLiteral("Error reading XML \"%1\", line 1: no root element").arg(sourceName));
@@ -505,17 +539,14 @@ QByteArray Document::toBytes() const {
     if (!FDoc)
         return QByteArray();
     ensureInitialised();
-    xmlBufferPtr buf = xmlBufferCreate();
-    if (!buf)
+    // Written in one memory buffer, indented, as UTF-8 with its declaration.
+    xmlChar *text = nullptr;
+    int size = 0;
+    xmlDocDumpFormatMemoryEnc(FDoc, &text, &size, "UTF-8", 1);
+    if (!text)
         throw EXmlError(QStringLiteral("Out of memory writing the document"));
-    // The buffer's default growth adds only what each write needs: a large
-    // document would be copied over and over while it is written.
-    xmlBufferSetAllocationScheme(buf, XML_BUFFER_ALLOC_DOUBLEIT);
-    xmlSaveCtxtPtr save = xmlSaveToBuffer(buf, "UTF-8", XML_SAVE_FORMAT);
-    xmlSaveDoc(save, FDoc);
-    xmlSaveClose(save);
-    QByteArray result(reinterpret_cast<const char *>(xmlBufferContent(buf)), xmlBufferLength(buf));
-    xmlBufferFree(buf);
+    QByteArray result(reinterpret_cast<const char *>(text), size);
+    xmlFree(text);
     return result;
 }
 
