@@ -350,10 +350,15 @@ void TZanDatRecord::SaveToXML(xml::Node root) {
         inventory.finish(true);
         FInventory->SaveToXML(inventory.node());
     }
-    // JCLASS and performancefeatures are written after them, anew
+    {
+        xml::ElementWriter jclass(children, "JCLASS");
+        JClass.WriteXML(jclass);
+    }
+    {
+        xml::ElementWriter features(children, "performancefeatures");
+        PerformanceFeatures.WriteXML(features);
+    }
     children.finish();
-    JClass.SaveToXML(input);
-    PerformanceFeatures.SaveToXML(input);
 }
 
 QString TZanDatRecord::BackupFileName(const QString &fileName, int number) {

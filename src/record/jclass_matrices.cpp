@@ -66,12 +66,6 @@ bool Contains(const std::vector<double> &keys, double v) {
     return std::find(keys.begin(), keys.end(), v) != keys.end();
 }
 
-xml::Node ChildOrNew(xml::Node parent, const QString &name) {
-    const QByteArray utf8 = name.toUtf8();
-    xml::Node child = parent.firstChildElement(utf8.constData());
-    return child ? child : parent.appendChild(utf8.constData());
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- TMDMMatrix
@@ -116,19 +110,24 @@ void TMDMMatrix::LoadFromXML(const xml::Node &jclass) {
     Modified = false;
 }
 
-void TMDMMatrix::SaveToXML(xml::Node jclass) {
-    xml::Node node = ChildOrNew(jclass, TagName);
-    node.setAttribute("rows", DecimalList(Speeds));
-    node.setAttribute("cols", DecimalList(Angles));
-    // Saving twice into the same document must not repeat the cells.
-    for (xml::Node old : node.childElements(kElementTag))
-        old.remove();
+void TMDMMatrix::WriteXML(xml::ChildWriter &jclassChildren) {
+    const QByteArray tag = TagName.toUtf8();
+    xml::ElementWriter node(jclassChildren, tag.constData());
+    node.attribute("rows", DecimalList(Speeds).toUtf8().constData());
+    node.attribute("cols", DecimalList(Angles).toUtf8().constData());
+    node.finish(true);
+    // one element per cell, the cells of an earlier save replaced
+    xml::ChildWriter cells(node.node(), xml::ChildWriter::Others::Replace);
     for (const TMaxDraftMultiplier &m : Multis) {
-        xml::Node e = node.appendChild(kElementTag);
-        e.setAttribute("row", textformat::FloatToInvariant(m.Speed));
-        e.setAttribute("col", textformat::FloatToInvariant(m.Angle));
-        e.setAttribute("multiplier", textformat::FloatToInvariant(m.Multiplier));
+        xml::ElementWriter e(cells, kElementTag);
+        char text[textformat::kInvariantFloatChars + 1];
+        for (const auto &[name, value] : {std::pair{"row", m.Speed}, {"col", m.Angle}, {"multiplier", m.Multiplier}}) {
+            text[textformat::FloatToInvariantChars(value, text)] = '\0';
+            e.attribute(name, text);
+        }
+        e.finish();
     }
+    cells.finish();
     Modified = false;
 }
 
@@ -162,10 +161,22 @@ void TJClassCustomData::LoadFromXML(const xml::Node &input) {
     SetModified(false);
 }
 
-void TJClassCustomData::SaveToXML(xml::Node input) {
-    xml::Node jclass = ChildOrNew(input, QString::fromLatin1(kJClassTag));
-    jclass.setAttribute("tmult", textformat::FloatToInvariant(tmult));
-    rtmult.SaveToXML(jclass);
-    hdmult.SaveToXML(jclass);
+void TJClassCustomData::WriteXML(xml::ElementWriter &jclass) {
+    char text[textformat::kInvariantFloatChars + 1];
+    text[textformat::FloatToInvariantChars(tmult, text)] = '\0';
+    jclass.attribute("tmult", text);
+    jclass.finish(true);
+    xml::ChildWriter children(jclass.node(), xml::ChildWriter::Others::Replace);
+    rtmult.WriteXML(children);
+    hdmult.WriteXML(children);
+    children.finish();
     SetModified(false);
+}
+
+void TJClassCustomData::SaveToXML(xml::Node input) {
+    xml::Node jclass = input.firstChildElement(kJClassTag);
+    if (!jclass)
+        jclass = input.appendChild(kJClassTag);
+    xml::ElementWriter writer(jclass.raw());
+    WriteXML(writer);
 }

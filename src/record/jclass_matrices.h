@@ -48,7 +48,8 @@ public:
     // or a multiplier the file never had.
     void LoadFromXML(const xml::Node &jclass);
     // Creates the child when missing and replaces its keys and `element` children.
-    void SaveToXML(xml::Node jclass);
+    // Written as the next child of a JCLASS element being written.
+    void WriteXML(xml::ChildWriter &jclassChildren);
 };
 
 class TJClassCustomData {
@@ -68,6 +69,9 @@ public:
     // without JCLASS loads tmult 0 and empty matrices; saving creates JCLASS when
     // missing. Both clear the modified flags.
     void LoadFromXML(const xml::Node &input);
+    // Written into the JCLASS element `jclass`, replacing what it held.
+    void WriteXML(xml::ElementWriter &jclass);
+    // The same into the JCLASS child of `input` (made when there is none).
     void SaveToXML(xml::Node input);
 
 private:

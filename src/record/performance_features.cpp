@@ -202,15 +202,16 @@ double TPerformanceFeatures::Slice() const {
     return slice;
 }
 
-void TPerformanceFeatures::SaveToXML(xml::Node input) const {
-    xml::Node pf = input.firstChildElement("performancefeatures");
-    if (!pf)
-        pf = input.appendChild("performancefeatures");
-    pf.setAttribute("cake", textformat::FloatToInvariant(perffeatures::Cake()));
-    pf.setAttribute("slice", textformat::FloatToInvariant(Slice()));
+void TPerformanceFeatures::WriteXML(xml::ElementWriter &pf) const {
+    char number[textformat::kInvariantFloatChars + 1];
+    number[textformat::FloatToInvariantChars(perffeatures::Cake(), number)] = '\0';
+    pf.attribute("cake", number);
+    number[textformat::FloatToInvariantChars(Slice(), number)] = '\0';
+    pf.attribute("slice", number);
+    pf.finish(true);
     // every child node replaced by one `feature` per feature; the elements of
     // the last save are kept where they already say the same
-    xml::ChildWriter children(pf, xml::ChildWriter::Others::Replace);
+    xml::ChildWriter children(pf.node(), xml::ChildWriter::Others::Replace);
     for (const TPerformanceFeatureRec &r : FRecs) {
         xml::ElementWriter e(children, "feature");
         e.attribute("name", kFeatureNames[static_cast<size_t>(r.Feature)]);
@@ -219,12 +220,19 @@ void TPerformanceFeatures::SaveToXML(xml::Node input) const {
         e.attribute("option", option);
         const double weight =
             r.Selected < 1 ? 0.0 : perffeatures::Options(r.Feature)[static_cast<size_t>(r.Selected)].Weight;
-        char text[textformat::kInvariantFloatChars + 1];
-        text[textformat::FloatToInvariantChars(weight, text)] = '\0';
-        e.attribute("weight", text);
+        number[textformat::FloatToInvariantChars(weight, number)] = '\0';
+        e.attribute("weight", number);
         e.finish();
     }
     children.finish();
+}
+
+void TPerformanceFeatures::SaveToXML(xml::Node input) const {
+    xml::Node pf = input.firstChildElement("performancefeatures");
+    if (!pf)
+        pf = input.appendChild("performancefeatures");
+    xml::ElementWriter writer(pf.raw());
+    WriteXML(writer);
 }
 
 namespace {

@@ -94,6 +94,9 @@ public:
     double Slice() const;
 
     // Data file: the `performancefeatures` child of INPUT, created when missing and emptied.
+    // Written into the performancefeatures element `pf`, replacing what it held.
+    void WriteXML(xml::ElementWriter &pf) const;
+    // The same into the performancefeatures child of `input` (made when there is none).
     void SaveToXML(xml::Node input) const;
     // Per feature, from anywhere in the node's document: the `feature` element of
     // `performancefeatures` by name, else a FIELD with that fieldname (its
