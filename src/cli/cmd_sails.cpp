@@ -177,7 +177,9 @@ TSailRow SailRow(const TSailRecord &table, int row, TSize size) {
 }
 
 QString AreaText(double area) {
-    return std::isfinite(area) ? QString::asprintf("%.2f", area) : QStringLiteral("-");
+    if (!std::isfinite(area))
+        return QStringLiteral("-");
+    return std::fabs(area) < 1e9 ? QString::asprintf("%.2f", area) : QString::asprintf("%.6g", area);
 }
 
 int Run(const std::string &file, bool json, const std::string &svgDir, const std::string &sizeText) {
@@ -214,7 +216,7 @@ int Run(const std::string &file, bool json, const std::string &svgDir, const std
     } else {
         for (const TSailRow &r : rows) {
             QString line = QStringLiteral("%1 %2 %3 %4 %5")
-                               .arg(r.table, -6)
+                               .arg(r.table, -9)
                                .arg(r.row, 3)
                                .arg(r.sailId, -12)
                                .arg(r.active ? QStringLiteral("active") : QStringLiteral("inactive"), -8)
