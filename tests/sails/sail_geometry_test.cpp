@@ -268,6 +268,24 @@ TEST(AsymSpin, LuffLeechFootAndGirthKeepTheirLengths) {
     }
 }
 
+TEST(AsymSpin, MissingValuesTakeTheirDefaults) {
+    TSailBoat boat = Boat();
+    boat.ISP = 0;
+    TAsymRec rec;
+    rec.Rig = RigOf(boat);
+    rec.SLU = 16;   // the leech takes the luff; girth and foot the rig's width
+    const TAsymSpin s(boat, rec);
+    const double f = std::max(rec.Rig.TPS, rec.Rig.SFJ + rec.Rig.J);
+    const double w = std::max(1.8 * rec.Rig.SPL, std::max(1.8 * rec.Rig.J, 1.6 * f));
+    EXPECT_DOUBLE_EQ(s.FDefault.SLE, 16);
+    EXPECT_DOUBLE_EQ(s.FDefault.ASF, w);
+    EXPECT_DOUBLE_EQ(s.FDefault.AMG, w);
+    EXPECT_NEAR(Dist(s.Clew(), s.Head()), 16, kEps);
+    EXPECT_NEAR(Dist(s.MGU(), s.MGE()), w, kEps);
+    EXPECT_DOUBLE_EQ(s.ISP(), s.FDefault.ASL());   // no ISP: the mean luff
+    EXPECT_EQ(s.Spin.ASF, 0);
+}
+
 TEST(AsymSpin, KindsAtTheirBorders) {
     struct Case {
         double amg, asf;
