@@ -222,6 +222,62 @@ grep -q '<INPUT version="2026"' "$work/newer.dxt" && grep -q 'value="Future"' "$
 "$rav" info "$work/newer.dxt" 2> "$work/warn.err" > /dev/null
 [ ! -s "$work/warn.err" ] || { echo "warning after --force save: $(cat "$work/warn.err")" >&2; exit 1; }
 
+# sails: every row of every kind, in kind order, with points, bounds and pixels
+"$rav" sails --json --size 800x600 --svg "$work/svg" "$examples/Aurora.dxt" > "$work/sails.json"
+python3 - "$work/sails.json" "$work/svg" <<'PY'
+import json, os, sys
+d = json.load(open(sys.argv[1]))
+assert d["file"].endswith("Aurora.dxt"), d["file"]
+sails = d["sails"]
+order = ["jib", "sym_spin", "asym_spin", "main", "mizzen", "mizss", "quad"]
+tables = [s["table"] for s in sails]
+assert tables == sorted(tables, key=order.index), tables
+assert any(not s["Active"] for s in sails), "inactive rows are listed too"
+for n, s in enumerate(sails, 1):
+    for key in ("table", "row", "SailId", "Active", "class", "area", "points", "bounds", "scale", "pixels", "svg"):
+        assert key in s, (key, s)
+    assert "error" not in s, s
+    assert s["svg"] == "%02d_%s_%s.svg" % (n, s["table"], s["SailId"]), s["svg"]
+    assert os.path.isfile(os.path.join(sys.argv[2], s["svg"])), s["svg"]
+    assert set(s["pixels"]) == set(s["points"]), s["SailId"]
+    for name, p in s["pixels"].items():
+        assert p is not None and 0 <= p[0] <= 800 and 0 <= p[1] <= 600, (s["SailId"], name, p)
+        assert p[0] == int(p[0]) and p[1] == int(p[1])
+    b = s["bounds"]
+    assert b["MinX"] < b["MaxX"] and b["MinY"] < b["MaxY"], b
+    assert s["scale"] == min(800 / (b["MaxX"] - b["MinX"] + 1), 600 / (b["MaxY"] - b["MinY"] + 1)), s
+    if s["class"] == "mainsail":
+        assert set(s["girthHeights"]) == {"MGUh", "MGMh", "MGTh", "MGLh"}
+        assert set(s["points"]) == {"MastBase", "Clew", "Head", "Tack"}
+    if s["class"] == "asymspin":
+        assert s["asymKind"] in ("askAsym", "askAsy85", "askCode0", "askError") and s["kindText"] and s["ratio"] > 0
+    if s["class"] == "jib":
+        assert len(s["points"]) == 17 and "LeechJGL" in s["points"]
+areas = {(s["table"], s["SailId"]): s["area"] for s in sails}
+assert abs(areas[("main", "M1")] - 48.298) < 0.01, areas
+PY
+grep -q '<path class="outline"' "$work/svg/01_jib_G1.svg"
+"$rav" sails "$examples/Aurora.dxt" > "$work/sails.txt"
+grep -q '^main  *2 M3  *inactive  *46.90$' "$work/sails.txt" || { echo "sails text: $(cat "$work/sails.txt")" >&2; exit 1; }
+# rows whose figure fails: exit 1, an error on the row, its file still written
+faulty="$(dirname "$0")/data/sails/faulty_sails.dxt"
+set +e; "$rav" sails --json --svg "$work/faulty" "$faulty" > "$work/faulty.json"; c=$?; set -e
+[ "$c" -eq 1 ] || { echo "sails with faulty rows: exit $c" >&2; exit 1; }
+python3 - "$work/faulty.json" <<'PY'
+import json, sys
+s = {(x["table"], x["SailId"]): x for x in json.load(open(sys.argv[1]))["sails"]}
+assert s[("jib", "J1")]["error"].startswith("Sail dimension LPG = 1e+300"), s[("jib", "J1")]
+assert s[("main", "M2")]["error"] == "Error computing girth height, check mainsail girths (xa=xb)"
+assert "error" not in s[("main", "M/1 good")] and s[("main", "M/1 good")]["svg"] == "02_main_M_1_good.svg"
+assert s[("quad", "Q1")]["area"] == 0 and s[("quad", "Q1")]["points"]["clew"] is None
+PY
+grep -q 'error="Error computing girth height' "$work/faulty/03_main_M2.svg"
+# a file that cannot be read, a folder that cannot be made: exit 2 naming them
+set +e; "$rav" sails "$work/none.dxt" 2> "$work/s.err"; c=$?; set -e
+[ "$c" -eq 2 ] && grep -q 'none.dxt' "$work/s.err" || { echo "sails on a missing file: exit $c" >&2; exit 1; }
+set +e; "$rav" sails --svg "$work/a.dxt/svg" "$examples/Aurora.dxt" > /dev/null 2> "$work/s.err"; c=$?; set -e
+[ "$c" -eq 2 ] && grep -q 'a.dxt/svg' "$work/s.err" || { echo "sails into a bad folder: exit $c" >&2; exit 1; }
+
 # a definitions file next to the executable replaces the embedded one; a bad one stops with its message
 tmp=$(mktemp -d)
 cp "$rav" "$tmp/rav"
