@@ -5,7 +5,7 @@
 #include "core/program.h"
 #include "core/text_format.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <cstdio>
 #include <vector>
 
@@ -19,7 +19,11 @@ void PrintError(const QString &message) {
 } // namespace
 
 int main(int argc, char **argv) {
-    QCoreApplication qapp(argc, argv);
+    // Text in drawings needs a GUI application; without a display it runs offscreen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication qapp(argc, argv);
     program::SetProductId(TZANProduct::zpRAVEditor);
 
     CLI::App app{"rav - batch tool for RAV data files"};
