@@ -214,7 +214,7 @@ void DrawFigure(const TFigure &figure, TSailOutput &out) { Replay(figure, out); 
 // The same primitives as bare painter calls on points mapped beforehand.
 struct TBareFigure {
     struct TItem {
-        enum Kind { Path, Polyline, Text } kind;
+        enum Kind { Path, Outline, Polyline, Text } kind;
         QPen pen;
         QPainterPath path;
         QPolygonF polyline;
@@ -262,6 +262,7 @@ TBareFigure BareFigure(const TFigure &figure, Map map) {
             for (const TWorldPoint &w : pl->points)
                 item.polyline << map(w);
         } else if (auto *pa = std::get_if<TPathOp>(&op)) {
+            item.kind = TBareFigure::TItem::Outline;
             for (const auto &e : pa->path.Elements()) {
                 if (e.op == TSailPath::TOp::MoveTo)
                     item.path.moveTo(map(e.p[0]));
@@ -299,6 +300,10 @@ void DrawBare(QPainter &painter, const TBareFigure &bare) {
         painter.setPen(item.kind == TBareFigure::TItem::Text ? QPen(Qt::black) : item.pen);
         switch (item.kind) {
         case TBareFigure::TItem::Path:
+            painter.drawPath(item.path);
+            break;
+        case TBareFigure::TItem::Outline:   // lightly filled, as the window shows it
+            painter.fillPath(item.path, QColor(0, 0, 255, 20));
             painter.drawPath(item.path);
             break;
         case TBareFigure::TItem::Polyline:
