@@ -350,6 +350,7 @@ void BM_SvgAgainstQSvgGenerator(benchmark::State &state) {
     MeasureAgainstFloor(
         state, "svg",
         [&] {
+            bytes = 0;
             for (const TFigure &f : figures) {
                 xml::Document doc = xml::Document::create(QStringLiteral("svg"));
                 TSvgSailOutput out(doc.root());
@@ -357,12 +358,13 @@ void BM_SvgAgainstQSvgGenerator(benchmark::State &state) {
                 out.Finish(f.sail);
                 xmlBufferPtr buf = xmlBufferCreate();
                 xmlNodeDump(buf, doc.raw(), doc.root().raw(), 0, 0);
-                bytes = static_cast<size_t>(xmlBufferLength(buf));
+                bytes += static_cast<size_t>(xmlBufferLength(buf));
                 xmlBufferFree(buf);
             }
         },
         "qsvggenerator",
         [&] {
+            bareBytes = 0;
             for (const TBareFigure &b : bare) {
                 QBuffer buffer;
                 QSvgGenerator generator;
@@ -372,7 +374,7 @@ void BM_SvgAgainstQSvgGenerator(benchmark::State &state) {
                 painter.setFont(font);
                 DrawBare(painter, b);
                 painter.end();
-                bareBytes = static_cast<size_t>(buffer.size());
+                bareBytes += static_cast<size_t>(buffer.size());
             }
         });
     state.counters["svg_bytes"] = static_cast<double>(bytes);
