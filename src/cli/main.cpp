@@ -5,7 +5,7 @@
 #include "core/program.h"
 #include "core/text_format.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <cstdio>
 #include <vector>
 
@@ -16,10 +16,24 @@ void PrintError(const QString &message) {
     std::fprintf(stderr, "rav: %s\n", textformat::ToLineFeeds(message).toLocal8Bit().constData());
 }
 
+// Without a display rav runs on the offscreen platform, which looks for the
+// user's runtime folder; a batch run often has none, and that is no news.
+QtMessageHandler gQtMessages = nullptr;
+void QtMessage(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    gQtMessages(type, context, message);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
-    QCoreApplication qapp(argc, argv);
+    // Text in drawings needs a GUI application; without a display it runs offscreen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    gQtMessages = qInstallMessageHandler(QtMessage);
+    QGuiApplication qapp(argc, argv);
     program::SetProductId(TZANProduct::zpRAVEditor);
 
     CLI::App app{"rav - batch tool for RAV data files"};

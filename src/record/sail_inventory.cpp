@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <strings.h>
+#include <utility>
 
 namespace {
 
@@ -242,12 +243,33 @@ void TSailRecord::ReadFromStrings(const QStringList &values) {
     }
 }
 
+namespace {
+
+TPrintRowHook &PrintRowHook() {
+    static TPrintRowHook hook;
+    return hook;
+}
+
+// A row whose figure failed: its `svg` (the last one, or a new one) tells why.
+void MarkFigureFailed(xml::Node record, const QString &message) {
+    xml::Node svg;
+    for (xml::Node n : xml::Children(record, "svg"))
+        svg = n;
+    if (svg.isNull())
+        svg = record.appendChild("svg");
+    svg.setAttribute("error", message);
+}
+
+} // namespace
+
+TPrintRowHook TSailRecord::SetPrintRowHook(TPrintRowHook hook) { return std::exchange(PrintRowHook(), std::move(hook)); }
+
 void TSailRecord::SaveToXML(xml::Node sail) const {
     const TZanDatRecord *record = DatRecord();
     const bool printing = record && record->Printing();
     // the element may hold the rows of an earlier save: see xml::ChildWriter
     xml::ChildWriter rows(sail);
-    ReadRows([&](int) {
+    ReadRows([&](int rowIndex) {
         xml::ElementWriter row(rows, "RECORD");
         if (printing && SailKind == TSailKind::skJib) {
             const double girths = Value("JH") + Value("JGT") + Value("JGU") + Value("JGM") + Value("JGL");
@@ -268,6 +290,15 @@ void TSailRecord::SaveToXML(xml::Node sail) const {
             }
         }
         fields.finish();
+        if (printing && PrintRowHook()) {
+            try {
+                PrintRowHook()(*this, rowIndex, row.node());
+            } catch (const ERavError &e) {
+                MarkFigureFailed(row.node(), e.Message());
+            } catch (const std::exception &e) {
+                MarkFigureFailed(row.node(), QString::fromUtf8(e.what()));
+            }
+        }
     });
     rows.finish();
 }

@@ -16,9 +16,23 @@
 
 class TZanDatRecord;
 class TSailInventory;
+class TSailRecord;
+
+// Writes more of a sail row into the print document: called for each row of a
+// sail table while the record prints, after the row's `RECORD` and its `FIELD`s
+// are written, with the table (its fields read that row), the row's index and
+// the `RECORD` element. The sail drawings add the row's `svg` figure this way,
+// so that the record does not depend on them. An exception of the hook fails
+// that row only: its `svg` (made when the hook made none) gets the attribute
+// `error` with the message, and the document goes on.
+using TPrintRowHook = std::function<void(const TSailRecord &table, int row, xml::Node record)>;
 
 class TSailRecord {
 public:
+    // The hook of every print document of this process (empty: none); returns
+    // the hook it replaces.
+    static TPrintRowHook SetPrintRowHook(TPrintRowHook hook);
+
     TSailRecord(TSailInventory *owner, const TSailTableDef &def);
     ~TSailRecord();
 
