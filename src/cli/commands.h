@@ -50,5 +50,6 @@ TCommand RegisterCompareCommand(CLI::App &app);
 TCommand RegisterGsdCommand(CLI::App &app);
 TCommand RegisterValidateCommand(CLI::App &app);
 TCommand RegisterUnitsCommand(CLI::App &app);
+TCommand RegisterReportCommand(CLI::App &app);
 
 } // namespace cli

@@ -36,6 +36,7 @@ int main(int argc, char **argv) {
         cli::RegisterGsdCommand(app),
         cli::RegisterValidateCommand(app),
         cli::RegisterUnitsCommand(app),
+        cli::RegisterReportCommand(app),
     };
 
     try {
