@@ -83,7 +83,11 @@ std::shared_ptr<const xml::Stylesheet> ReportStylesheet(TZANXMLResourceEnum whic
     std::lock_guard lock(gCacheMutex);
     TCompiledReport &entry = which == TZANXMLResourceEnum::xsl_PrintDxt ? gSheet : gSails;
     if (!entry.stylesheet || entry.source != doc) {
-        entry.stylesheet = std::make_shared<const xml::Stylesheet>(xml::Stylesheet::compile(*doc, resources::FileName(which)));
+        // Messages name the file the stylesheet came from: the override next
+        // to the executable when there is one.
+        const QString overridePath = program::ExecutableFolder() + resources::OverrideFileName(which);
+        const QString name = QFileInfo::exists(overridePath) ? overridePath : resources::FileName(which);
+        entry.stylesheet = std::make_shared<const xml::Stylesheet>(xml::Stylesheet::compile(*doc, name));
         entry.source = std::move(doc);
         ++gCompileCount;
     }

@@ -375,7 +375,7 @@ TEST_F(ReportOverride, TransformErrorNamesStylesheetAndLine) {
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
   <xsl:template match="/">
     <html>
-      <xsl:message terminate="yes">stopped here</xsl:message>
+      <xsl:value-of select="nosuch:fn()" xmlns:nosuch="urn:example:none"/>
     </html>
   </xsl:template>
 </xsl:stylesheet>
@@ -385,8 +385,8 @@ TEST_F(ReportOverride, TransformErrorNamesStylesheetAndLine) {
         reports::SailListHTML(*r, QLocale::c());
         FAIL() << "no error";
     } catch (const ERavError &e) {
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("PrintSails"))) << e.Message().toStdString();
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("stopped here"))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(Path("PrintSails1.xsl") + QStringLiteral(" line 5"))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("runtime error"))) << e.Message().toStdString();
     }
     EXPECT_TRUE(r->xmlDat.root().firstChildElement("temp").isNull());
 }
