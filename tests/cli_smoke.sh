@@ -302,4 +302,32 @@ code=$?
 set -e
 [ "$code" -eq 2 ] || { echo "bad definitions exit code $code" >&2; exit 1; }
 grep -q 'Field "MeasDate", attribute "initialvalue": Invalid value "20260230"' <<<"$err" || { echo "message: $err" >&2; exit 1; }
+
+# reports: the sheet and the sail list as HTML
+data="$(cd "$(dirname "$0")/data" && pwd)"
+rep=$(mktemp -d)
+list=$("$rav" report "$data/reports/superyacht.dxt" --sail-list --locale de_DE)
+grep -q '<td class="num">1\.234,50</td>' <<<"$list" || { echo "1234.5 not printed as 1.234,50" >&2; exit 1; }
+[ "$(printf '%s' "$list" | head -c 3 | od -An -tx1 | tr -d ' ')" != "efbbbf" ] || { echo "BOM on standard output" >&2; exit 1; }
+"$rav" report "$examples/Aurora.dxt" --sheet --locale de_DE -o "$rep/sheet.html"
+[ "$(head -c 3 "$rep/sheet.html" | od -An -tx1 | tr -d ' ')" = "efbbbf" ] || { echo "no BOM in the HTML file" >&2; exit 1; }
+grep -q '<title>Measurement sheet for Aurora</title>' "$rep/sheet.html"
+expect_report_failure() {  # expected message fragment, then the arguments
+  local want="$1"; shift
+  set +e
+  err=$("$rav" report "$@" 2>&1 >/dev/null)
+  code=$?
+  set -e
+  [ "$code" -eq 2 ] || { echo "report $* exit code $code" >&2; exit 1; }
+  grep -qF -- "$want" <<<"$err" || { echo "report $*: message $err" >&2; exit 1; }
+}
+expect_report_failure 'Unknown locale "xx_QQ"' "$examples/Aurora.dxt" --sheet --locale xx_QQ -o "$rep/bad.html"
+expect_report_failure "$rep/missing.dxt" "$rep/missing.dxt" --sheet -o "$rep/bad.html"
+printf '<ZAN><INPUT version="2026"><FIELD fieldname="YachtName"' > "$rep/damaged.dxt"
+expect_report_failure "$rep/damaged.dxt" "$rep/damaged.dxt" --sail-list -o "$rep/bad.html"
+expect_report_failure "$rep/no/such/folder/out.html" "$examples/Aurora.dxt" --sheet -o "$rep/no/such/folder/out.html"
+expect_report_failure "--sheet or --sail-list" "$examples/Aurora.dxt" -o "$rep/bad.html"
+[ ! -e "$rep/bad.html" ] || { echo "a failed report left a file" >&2; exit 1; }
+"$rav" report "$examples/Aurora.dxt" --sheet --locale C >/dev/null
+rm -rf "$rep"
 echo ok

@@ -51,5 +51,6 @@ TCommand RegisterGsdCommand(CLI::App &app);
 TCommand RegisterValidateCommand(CLI::App &app);
 TCommand RegisterUnitsCommand(CLI::App &app);
 TCommand RegisterSailsCommand(CLI::App &app);
+TCommand RegisterReportCommand(CLI::App &app);
 
 } // namespace cli

@@ -51,6 +51,7 @@ int main(int argc, char **argv) {
         cli::RegisterValidateCommand(app),
         cli::RegisterUnitsCommand(app),
         cli::RegisterSailsCommand(app),
+        cli::RegisterReportCommand(app),
     };
 
     try {

@@ -1,6 +1,8 @@
 #include "xml/xsl_stylesheet.h"
 
 #include <libxml/tree.h>
+#include <libxslt/extensions.h>
+#include <libxslt/extra.h>
 #include <libxslt/transform.h>
 #include <libxslt/variables.h>
 #include <libxslt/xslt.h>
@@ -8,6 +10,7 @@
 #include <libxslt/xsltutils.h>
 
 #include <cstdarg>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -90,6 +93,17 @@ xmlNodePtr findUnknownXsltElement(xmlNodePtr n, bool forwardsCompatible) {
     return nullptr;
 }
 
+// node-set() also answers in the namespace older stylesheets declare for it
+// (msxsl:node-set), so that they run unchanged.
+void registerCompatibilityFunctions() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        xsltRegisterExtModuleFunction(reinterpret_cast<const xmlChar *>("node-set"),
+                                      reinterpret_cast<const xmlChar *>("urn:schemas-microsoft-com:xslt"),
+                                      xsltFunctionNodeSet);
+    });
+}
+
 } // namespace
 
 Stylesheet::~Stylesheet() {
@@ -112,6 +126,7 @@ Stylesheet &Stylesheet::operator=(Stylesheet &&other) noexcept {
 
 Stylesheet Stylesheet::compile(const Document &doc, const QString &sourceName) {
     ensureInitialised();
+    registerCompatibilityFunctions();
     if (doc.isNull())
         throw EXmlError(QStringLiteral("Error compiling stylesheet \"%1\": empty document").arg(sourceName));
     if (xmlNodePtr unknown = findUnknownXsltElement(doc.root().raw(), false))
@@ -120,6 +135,10 @@ Stylesheet Stylesheet::compile(const Document &doc, const QString &sourceName) {
                             .arg(xmlGetLineNo(unknown))
                             .arg(QString::fromUtf8(reinterpret_cast<const char *>(unknown->name))));
     Document copy = doc.clone();
+    // The processor names the stylesheet by its document's address in its
+    // messages ("file ... line ..."); a stylesheet parsed from memory has none.
+    if (!copy.raw()->URL)
+        copy.raw()->URL = xmlStrdup(reinterpret_cast<const xmlChar *>(sourceName.toUtf8().constData()));
     ErrorCollector errors;
     xsltStylesheetPtr style = xsltParseStylesheetDoc(copy.raw());
     if (!style) // the document stays with `copy` and is freed with it

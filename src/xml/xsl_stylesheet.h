@@ -1,6 +1,7 @@
 #pragma once
 // A compiled XSLT 1.0 stylesheet (libxslt). Compile once, apply many times.
-// exsl:node-set and the other EXSLT functions are available to every stylesheet.
+// exsl:node-set and the other EXSLT functions are available to every stylesheet;
+// node-set also in the msxsl namespace (urn:schemas-microsoft-com:xslt).
 // Parameters are passed as strings (quoted for the processor, never evaluated).
 
 #include "xml/xml_document.h"
@@ -28,6 +29,8 @@ public:
     static Stylesheet compile(const QByteArray &text, const QString &sourceName);
 
     bool isNull() const { return FStyle == nullptr; }
+    // The compiled stylesheet (benchmarks compare against the bare processor).
+    _xsltStylesheet *raw() const { return FStyle; }
 
     // Applies the stylesheet; top-level parameters are string values.
     Document apply(const Document &input, const StylesheetParams &params = {}) const;

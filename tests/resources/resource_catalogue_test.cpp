@@ -148,31 +148,33 @@ TEST_F(ResourceGet, OverrideIsSeenOnEveryGet) {
 }
 
 TEST_F(ResourceGet, OverrideForValueWithoutEmbeddedDocument) {
-    place("PrintDxt1.xsl", "<FIRST/>");
-    place("PrintDxt.xsl", "<PLAIN/>");
-    EXPECT_EQ(S(rootName(E::xsl_PrintDxt)), "FIRST");
-    place("PrintDxt1.xsl", "<SECOND/>");
-    EXPECT_EQ(S(rootName(E::xsl_PrintDxt)), "SECOND");
-    ASSERT_TRUE(QFile::remove(folderFile("PrintDxt1.xsl")));
-    EXPECT_EQ(S(rootName(E::xsl_PrintDxt)), "PLAIN");
+    place("StabCert1.xsl", "<FIRST/>");
+    place("StabCert.xsl", "<PLAIN/>");
+    EXPECT_EQ(S(rootName(E::xsl_StabCert)), "FIRST");
+    place("StabCert1.xsl", "<SECOND/>");
+    EXPECT_EQ(S(rootName(E::xsl_StabCert)), "SECOND");
+    ASSERT_TRUE(QFile::remove(folderFile("StabCert1.xsl")));
+    EXPECT_EQ(S(rootName(E::xsl_StabCert)), "PLAIN");
 }
 
 TEST_F(ResourceGet, PlainFileIgnoredWhenEmbeddedDocumentLoaded) {
     place("DatFields.xml", "<PLAIN/>");
     place("Control.xml", "<PLAIN/>");
+    place("PrintDxt.xsl", "<PLAIN/>");
     EXPECT_EQ(S(rootName(E::xml_DatFields)), "DATFIELDDEFS");
+    EXPECT_EQ(S(rootName(E::xsl_PrintDxt)), "stylesheet");
     EXPECT_EQ(S(rootName(E::xml_Control)), "CONTROLDEFS");
 }
 
 TEST_F(ResourceGet, PlainFileUsedWhenNothingEmbedded) {
-    place("PrintDxt.xsl", "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'/>");
+    place("StabCert.xsl", "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'/>");
     place("IRCOut_csv.xsl", "<CSV/>");
-    EXPECT_EQ(S(rootName(E::xsl_PrintDxt)), "stylesheet");
+    EXPECT_EQ(S(rootName(E::xsl_StabCert)), "stylesheet");
     EXPECT_EQ(S(rootName(E::xsl_IRCOut_csv)), "CSV");
 }
 
 TEST_F(ResourceGet, MissingFileMessageGivesFullPath) {
-    const E values[] = {E::xsl_PrintDxt, E::xsl_BoatDrawing, E::xsl_IRCOut_csv, E::xsl_ClubPrint_2025};
+    const E values[] = {E::xsl_StabCert, E::xsl_BoatDrawing, E::xsl_IRCOut_csv, E::xsl_ClubPrint_2025};
     for (E value : values) {
         SCOPED_TRACE(S(resources::EnumName(value)));
         const QString expected =
@@ -185,8 +187,8 @@ TEST_F(ResourceGet, MissingFileMessageGivesFullPath) {
         }
     }
     // once the file is there it loads, without a restart
-    place("PrintDxt.xsl", "<LATE/>");
-    EXPECT_EQ(S(rootName(E::xsl_PrintDxt)), "LATE");
+    place("StabCert.xsl", "<LATE/>");
+    EXPECT_EQ(S(rootName(E::xsl_StabCert)), "LATE");
 }
 
 TEST_F(ResourceGet, IllFormedFilesNameTheirPath) {
@@ -272,7 +274,7 @@ TEST(ResourceBase64, EmbeddedDocumentAsOneLine) {
 }
 
 TEST(ResourceBase64, UnknownNameGivesEmpty) {
-    for (const char *name : {"NOPE", "", "PRINTDXT", "DatFields.xml"}) {
+    for (const char *name : {"NOPE", "", "STABCERT", "DatFields.xml"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(TResourceDM::Instance().ResourceBase64(QString::fromLatin1(name)).isEmpty());
     }
