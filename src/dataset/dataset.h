@@ -126,6 +126,9 @@ public:
     int RecordCount() const;
     // Rows the view shows, with a row being inserted (the grid's row count).
     int ViewCount() const { return static_cast<int>(FView.size()); }
+    // Changes with every change of the posted data (and of what the view
+    // shows); equal values mean the rows hold what they held.
+    std::uint64_t Generation() const { return FGeneration; }
     bool IsEmpty() const { return FView.empty(); }
 
     // Editing -------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include "fields/field_definitions.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -45,10 +46,16 @@ public:
     TZanDatField *GetDatField(const QString &name) const;
     TZanDatField *GetDatField(const char *name) const;
 
+    // Counts the changes of field values: equal counts mean the fields hold
+    // what they held (a value set again counts as a change).
+    std::uint64_t FieldGeneration() const { return FFieldGeneration; }
+    void FieldChanged() { ++FFieldGeneration; }
+
 protected:
     std::shared_ptr<const TFieldDefinitions> FDefinitions;
     std::vector<std::unique_ptr<TZanDatField>> FFields;
     int FPrinting = 0;
+    std::uint64_t FFieldGeneration = 0;
     int FMetricIndex = -1;
     int FFileOffIndex = -1;
 };

@@ -16,6 +16,8 @@ void TZanDatField::SetValue(const TFieldValue &value) {
     TFieldValue v = value;
     if (OnValidate)
         OnValidate(*this, v);
+    if (FRecord)
+        FRecord->FieldChanged();
     if (v.isNull()) {
         FValue = TFieldValue();
         return;

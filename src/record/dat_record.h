@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TOffsetFile;
@@ -226,6 +227,10 @@ private:
     void BuildFromDefinitions();
     void AttachPrintRules();
     void ReadFields(const xml::Node &input);
+    // What the derived fields are computed from, as one count that grows with
+    // every change of it; none while a table holds an edit not yet posted.
+    std::optional<std::uint64_t> DerivedInputStamp() const;
+    void RecalculateDerivedPass();
 
     QString FDatFileName;
     QString FBIN;
@@ -234,4 +239,8 @@ private:
     std::unique_ptr<TSailInventory> FSails;
     std::unique_ptr<TInventory> FInventory;
     TModerns FModerns;
+    // The stamp of the inputs after the last pass of RecalculateDerived: a
+    // pass over the same inputs would compute the same values.
+    std::optional<std::uint64_t> FDerivedStamp;
+    bool FDerivedPrivate = true;
 };

@@ -501,7 +501,36 @@ double TZanDatRecord::ProjectedPropellerArea() const {
 
 TPropellerMeasurement TZanDatRecord::DetectClubProp() const { return derived::DetectClubProp(FieldReader()); }
 
+std::optional<std::uint64_t> TZanDatRecord::DerivedInputStamp() const {
+    std::uint64_t stamp = FieldGeneration();
+    const auto add = [&stamp](const TDataSet &ds) {
+        if (ds.IsEditing())
+            return false;
+        stamp += ds.Generation();
+        return true;
+    };
+    for (int i = 0; i < FSails->Count(); ++i)
+        if (!add(FSails->Sails(i).DataSet))
+            return std::nullopt;
+    for (int i = 0; i < FInventory->Count(); ++i)
+        if (!add(FInventory->Invs(i).DataSet))
+            return std::nullopt;
+    return stamp;
+}
+
 void TZanDatRecord::RecalculateDerived() {
+    // Nothing the pass reads has changed since the last one (the counts only
+    // grow, so an equal sum means equal counts): the fields hold its results.
+    if (const auto before = DerivedInputStamp();
+        before && FDerivedStamp == before && FDerivedPrivate == PublishPrivateData && !Printing())
+        return;
+    FDerivedStamp.reset();
+    RecalculateDerivedPass();
+    FDerivedStamp = DerivedInputStamp();
+    FDerivedPrivate = PublishPrivateData;
+}
+
+void TZanDatRecord::RecalculateDerivedPass() {
     TZanDatField *metric = GetDatField(QStringLiteral("Metric"));
     if (metric->IsNull())
         metric->SetAsInteger(1);

@@ -285,3 +285,51 @@ TEST_F(DerivedTest, SuperYachtTotalsUseDefaultsOutsideTheFamily) {
 }
 
 } // namespace
+
+namespace {
+
+// The pass is skipped while nothing it reads has changed; each way the inputs
+// change (a field, a derived field overwritten, a table row posted, deleted,
+// edited and cancelled) must bring it back.
+TEST_F(DerivedTest, PassFollowsEveryChangeOfItsInputs) {
+    Set("P", 10);
+    Set("E", 4);
+    r.RecalculateDerived();
+    EXPECT_DOUBLE_EQ(Get("Area_Trysail"), numeric::DecimalCeiling(r.GetDatField("Area_Trysail")->Scale(), 7.0));
+
+    Set("E", 2);  // a rig field
+    r.RecalculateDerived();
+    EXPECT_NEAR(Get("Area_Trysail"), 3.5, 0.01);
+
+    Set("Area_Trysail", 99);  // a derived field written from outside
+    r.RecalculateDerived();
+    EXPECT_NEAR(Get("Area_Trysail"), 3.5, 0.01);
+
+    TInvRecord &ballast = *r.Inventory().InvByKind(TInventoryKind::mi_Ballast);
+    ballast.DataSet.Append();
+    ballast.InvField(QStringLiteral("Weight"))->SetAsFloat(250);
+    ballast.DataSet.Post();
+    r.RecalculateDerived();
+    EXPECT_DOUBLE_EQ(Get("BallastWeightTotal"), 250);
+
+    // an edit not yet posted, then cancelled: the totals follow the posted rows
+    ballast.DataSet.Edit();
+    ballast.InvField(QStringLiteral("Weight"))->SetAsFloat(400);
+    r.RecalculateDerived();
+    ballast.DataSet.Cancel();
+    r.RecalculateDerived();
+    EXPECT_DOUBLE_EQ(Get("BallastWeightTotal"), 250);
+
+    ballast.DataSet.Delete();
+    r.RecalculateDerived();
+    EXPECT_DOUBLE_EQ(Get("BallastWeightTotal"), 0);
+
+    // a sail row: the spinnaker configuration counts it
+    r.RecalculateDerived();
+    const qint64 before = r.Field_SPN->AsInteger();
+    AddSail(r, TSailKind::skSym, {{"SLU", 12}, {"SLE", 12}});
+    r.RecalculateDerived();
+    EXPECT_NE(r.Field_SPN->AsInteger(), before);
+}
+
+} // namespace
