@@ -304,16 +304,21 @@ void TInvRecord::LoadFromXML(const xml::Node &item) {
     if (code.compare(InvCode, Qt::CaseInsensitive) != 0)
         throw EFileError(QStringLiteral("Error: trying to load \"%1\" from \"%2\"").arg(code, InvCode));
     const bool log = DataSet.LogChanges();
+    const bool autoCalc = DataSet.AutoCalcFields();
     DataSet.SetLogChanges(false);
+    // a row's calculated columns are computed once, when it is posted, not
+    // after each value read into it
+    DataSet.SetAutoCalcFields(false);
     DataSet.DisableControls();
     struct Restore {
         TDataSet &ds;
-        bool log;
+        bool log, autoCalc;
         ~Restore() {
             ds.SetLogChanges(log);
+            ds.SetAutoCalcFields(autoCalc);
             ds.EnableControls();
         }
-    } restore{DataSet, log};
+    } restore{DataSet, log, autoCalc};
     Empty();
     int expected = 0;
     ReadTableRows(DataSet, item, FFields, [this, &expected](const xml::Node &fe) {
