@@ -5,11 +5,24 @@
 #include "record/dat_record.h"
 
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 
 namespace {
 
-double RowValue(const TSailRecord &table, const char *name) {
-    const TSailField *f = table.FindSailField(name);
+// The sail fields the dimension records read, by name and number.
+enum TDimension : std::uint8_t {
+    dLPG, dJIBLUFF, dJGL, dJGM, dJGU, dJGT, dJH, dBattens, dFlying, dFurler, dFTId, dSLU, dSLE, dSMG, dSF, dAMG, dASF, dMGU, dMGM, dMGT, dMGL, dHB, dMGUY, dMGMY, dMGTY, dMGLY, dHBY, dYSD, dYSMG, dYSF, dQLE, dQHL, dQFL, dQCD, dQLM, dMastId,
+    kDimensionCount
+};
+constexpr const char *kDimensionNames[] = {
+    "LPG", "JIBLUFF", "JGL", "JGM", "JGU", "JGT", "JH", "Battens", "Flying", "Furler", "FTId", "SLU", "SLE", "SMG", "SF", "AMG", "ASF", "MGU", "MGM", "MGT", "MGL", "HB", "MGUY", "MGMY", "MGTY", "MGLY", "HBY", "YSD", "YSMG", "YSF", "QLE", "QHL", "QFL", "QCD", "QLM", "MastId"};
+static_assert(std::size(kDimensionNames) == kDimensionCount);
+
+// The value of `dimension` in the row the table is reading, through the
+// table's fields found once.
+double RowValue(const TSailRecord &table, TDimension dimension) {
+    const TSailField *f = table.DimensionFields(kDimensionNames, kDimensionCount)[dimension];
     return f ? f->AsFloat() : 0.0;
 }
 
@@ -117,12 +130,12 @@ void TRig::ConvertTo(TUnitSystem system) {
 // ------------------------------------------------------------------ headsail
 
 void TJibRec::Load(const TSailRecord &table) {
-    Data = {RowValue(table, "LPG"), RowValue(table, "JIBLUFF"), RowValue(table, "JGL"), RowValue(table, "JGM"),
-            RowValue(table, "JGU"), RowValue(table, "JGT"), RowValue(table, "JH")};
-    Battens = RowValue(table, "Battens") != 0;
-    Flying = static_cast<TFlyingKind>(static_cast<int>(RowValue(table, "Flying")));
-    Furler = static_cast<int>(RowValue(table, "Furler"));
-    FTId = static_cast<int>(RowValue(table, "FTId"));
+    Data = {RowValue(table, dLPG), RowValue(table, dJIBLUFF), RowValue(table, dJGL), RowValue(table, dJGM),
+            RowValue(table, dJGU), RowValue(table, dJGT), RowValue(table, dJH)};
+    Battens = RowValue(table, dBattens) != 0;
+    Flying = static_cast<TFlyingKind>(static_cast<int>(RowValue(table, dFlying)));
+    Furler = static_cast<int>(RowValue(table, dFurler));
+    FTId = static_cast<int>(RowValue(table, dFTId));
     const TZanDatRecord *record = table.DatRecord();
     if (!record)
         return;
@@ -189,10 +202,10 @@ bool TJibRec::Empty() const {
 void TSymRec::Load(const TSailRecord &table, bool withDefaults) {
     if (const TZanDatRecord *record = table.DatRecord())
         Rig.Load(*record);
-    SLU = RowValue(table, "SLU");
-    SLE = RowValue(table, "SLE");
-    SMG = RowValue(table, "SMG");
-    SF = RowValue(table, "SF");
+    SLU = RowValue(table, dSLU);
+    SLE = RowValue(table, dSLE);
+    SMG = RowValue(table, dSMG);
+    SF = RowValue(table, dSF);
     if (withDefaults)
         Defaults();
 }
@@ -217,10 +230,10 @@ void TSymRec::Save(TSailRecord &table) const {
 void TAsymRec::Load(const TSailRecord &table, bool withDefaults) {
     if (const TZanDatRecord *record = table.DatRecord())
         Rig.Load(*record);
-    SLU = RowValue(table, "SLU");
-    SLE = RowValue(table, "SLE");
-    AMG = RowValue(table, "AMG");
-    ASF = RowValue(table, "ASF");
+    SLU = RowValue(table, dSLU);
+    SLE = RowValue(table, dSLE);
+    AMG = RowValue(table, dAMG);
+    ASF = RowValue(table, dASF);
     if (withDefaults)
         Defaults();
 }
@@ -252,15 +265,15 @@ void TMainsailRec::Load(const TSailRecord &table) {
     if (record)
         Rig.Load(*record);
     if (FKind == TSailKind::skMain) {
-        Data = {RowValue(table, "MGU"), RowValue(table, "MGM"), RowValue(table, "MGT"), RowValue(table, "MGL"),
-                RowValue(table, "HB")};
+        Data = {RowValue(table, dMGU), RowValue(table, dMGM), RowValue(table, dMGT), RowValue(table, dMGL),
+                RowValue(table, dHB)};
     } else {
         if (record) {
             Rig.P = record->Field_PY->AsFloat();
             Rig.E = record->Field_EY->AsFloat();
         }
-        Data = {RowValue(table, "MGUY"), RowValue(table, "MGMY"), RowValue(table, "MGTY"), RowValue(table, "MGLY"),
-                RowValue(table, "HBY")};
+        Data = {RowValue(table, dMGUY), RowValue(table, dMGMY), RowValue(table, dMGTY), RowValue(table, dMGLY),
+                RowValue(table, dHBY)};
     }
 }
 
@@ -314,18 +327,18 @@ TGirthHeights TMainsailRec::GirthHeights() const {
 // ------------------------------------------------------------------ mizzen staysail, quadrilateral
 
 void TMizssRec::Load(const TSailRecord &table) {
-    YSD = RowValue(table, "YSD");
-    YSMG = RowValue(table, "YSMG");
-    YSF = RowValue(table, "YSF");
+    YSD = RowValue(table, dYSD);
+    YSMG = RowValue(table, dYSMG);
+    YSF = RowValue(table, dYSF);
 }
 
 void TQuadRec::Load(const TSailRecord &table) {
-    QLE = RowValue(table, "QLE");
-    QHL = RowValue(table, "QHL");
-    QFL = RowValue(table, "QFL");
-    QCD = RowValue(table, "QCD");
-    QLM = RowValue(table, "QLM");
-    MastId = static_cast<int>(RowValue(table, "MastId"));
+    QLE = RowValue(table, dQLE);
+    QHL = RowValue(table, dQHL);
+    QFL = RowValue(table, dQFL);
+    QCD = RowValue(table, dQCD);
+    QLM = RowValue(table, dQLM);
+    MastId = static_cast<int>(RowValue(table, dMastId));
     const TZanDatRecord *record = table.DatRecord();
     P = !record ? 0 : MastId == 1 ? record->Field_PY->AsFloat() : record->Field_P->AsFloat();
 }

@@ -83,6 +83,16 @@ TSailField &TSailRecord::SailField(const QString &name) const {
     return *f;
 }
 
+const std::vector<TSailField *> &TSailRecord::DimensionFields(const char *const *names, size_t count) const {
+    if (!FDimensionFieldsFound) {
+        FDimensionFields.clear();
+        for (size_t i = 0; i < count; ++i)
+            FDimensionFields.push_back(FindSailField(names[i]));
+        FDimensionFieldsFound = true;
+    }
+    return FDimensionFields;
+}
+
 double TSailRecord::Value(const char *name) const {
     const TSailField *f = FindSailField(name);
     return f ? f->AsFloat() : 0.0;

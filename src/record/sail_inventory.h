@@ -87,6 +87,11 @@ public:
     void Empty();
     void SetDisplayOnly(bool displayOnly);
 
+    // The fields named in `names` (nullptr for a name the table lacks), looked
+    // up on the first call and kept: the dimension records read every row
+    // through them. Every call passes the same list.
+    const std::vector<TSailField *> &DimensionFields(const char *const *names, size_t count) const;
+
 private:
     void CalcRow();
     void NewRow();
@@ -95,6 +100,8 @@ private:
 
     std::vector<std::unique_ptr<TSailField>> FFields;
     const TSailTableDef *FDef;
+    mutable std::vector<TSailField *> FDimensionFields;
+    mutable bool FDimensionFieldsFound = false;
 };
 
 class TSailInventory : public TTableList<TSailRecord> {
