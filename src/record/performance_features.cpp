@@ -1,6 +1,7 @@
 #include "record/performance_features.h"
 
 #include <libxml/tree.h>
+#include <libxml/dict.h>
 
 #include <cstdio>
 #include <cstring>
@@ -249,8 +250,39 @@ bool FeatureFromUtf8(const char *name, TPerformanceFeature &f) {
     return false;
 }
 
-bool NameIs(const xmlNode *n, const char *name) {
-    return std::strcmp(reinterpret_cast<const char *>(n->name), name) == 0;
+// A name compared with the names of one document: the names read from a file
+// are held once in the document's dictionary, so comparing addresses settles
+// most comparisons without reading the text.
+class TDocumentName {
+public:
+    TDocumentName(const xmlDoc *doc, const char *name)
+        : FName(name), FDict(doc ? doc->dict : nullptr),
+          FInterned(FDict ? xmlDictExists(FDict, reinterpret_cast<const xmlChar *>(name), -1) : nullptr) {}
+    bool Is(const xmlChar *candidate) const {
+        if (candidate == FInterned)
+            return true;
+        // another text of the dictionary is another name
+        if (FDict && xmlDictOwns(FDict, candidate) == 1)
+            return false;
+        return std::strcmp(reinterpret_cast<const char *>(candidate), FName) == 0;
+    }
+
+private:
+    const char *FName;
+    xmlDictPtr FDict;
+    const xmlChar *FInterned;
+};
+
+// The text of the attribute `name` (no namespace) when it is one plain text, as
+// xml::Node::attributeUtf8 reads it.
+const char *AttributeText(const xmlNode *n, const TDocumentName &name) {
+    for (const xmlAttr *a = n->properties; a; a = a->next)
+        if (a->ns == nullptr && name.Is(a->name)) {
+            if (a->children && a->children->type == XML_TEXT_NODE && a->children->next == nullptr)
+                return a->children->content ? reinterpret_cast<const char *>(a->children->content) : "";
+            return a->children ? nullptr : "";
+        }
+    return nullptr;
 }
 
 const xmlNode *NextElement(const xmlNode *n) {
@@ -271,10 +303,12 @@ void TPerformanceFeatures::LoadFromXML(const xml::Node &anyNode) {
         return;
     while (root->parent && root->parent->type == XML_ELEMENT_NODE)
         root = root->parent;
+    const TDocumentName feature(root->doc, "feature"), features(root->doc, "performancefeatures"),
+        fieldElement(root->doc, "FIELD"), fieldName(root->doc, "fieldname");
     const xmlNode *n = root;
     while (n) {
-        if (NameIs(n, "feature")) {
-            if (n->parent && n->parent->type == XML_ELEMENT_NODE && NameIs(n->parent, "performancefeatures")) {
+        if (feature.Is(n->name)) {
+            if (n->parent && n->parent->type == XML_ELEMENT_NODE && features.Is(n->parent->name)) {
                 const xml::Node feature(const_cast<xmlNode *>(n));
                 TPerformanceFeature f;
                 if (FeatureFromUtf8(feature.attributeUtf8("name"), f) && !fromFeature[static_cast<size_t>(f)])
@@ -285,11 +319,10 @@ void TPerformanceFeatures::LoadFromXML(const xml::Node &anyNode) {
                     // a name held in more than one text node
                     fromFeature[static_cast<size_t>(f)] = feature.attribute("option");
             }
-        } else if (NameIs(n, "FIELD")) {
-            const xml::Node field(const_cast<xmlNode *>(n));
+        } else if (fieldElement.Is(n->name)) {
             TPerformanceFeature f;
-            if (FeatureFromUtf8(field.attributeUtf8("fieldname"), f) && !fromField[static_cast<size_t>(f)])
-                fromField[static_cast<size_t>(f)] = field.attribute("value");
+            if (FeatureFromUtf8(AttributeText(n, fieldName), f) && !fromField[static_cast<size_t>(f)])
+                fromField[static_cast<size_t>(f)] = xml::Node(const_cast<xmlNode *>(n)).attribute("value");
         }
         // next element in document order
         if (const xmlNode *child = NextElement(n->children)) {
