@@ -76,7 +76,10 @@ void TJib::DrawSail(TSailOutput &out) const {
         out.TextOut(Plus(leechJGT, 0, raise), QStringLiteral(" HUW %1 ").arg(Value(d.JGT)));
     if (d.JH > 0)
         out.TextOut(Plus(leechJH, 0, raise), QStringLiteral(" HHB %1 ").arg(Value(d.JH)));
-    if (d.JIBLUFF > 0)
-        out.TextOutA(-angle, Mid(luffJGL, luffJGM), QStringLiteral("HLU %1 ").arg(Value(d.JIBLUFF)));
+    if (d.JIBLUFF > 0) {   // a little inside the luff, clear of its line
+        const double in = 2.5 * LabelGap();
+        const TWorldPoint at = Plus(Mid(luffJGL, luffJGM), in * std::sin(angle), -in * std::cos(angle));
+        out.TextOutA(-angle, at, QStringLiteral("HLU %1 ").arg(Value(d.JIBLUFF)));
+    }
     out.TextOut(start, QStringLiteral("Area %1").arg(Value(Area())));
 }

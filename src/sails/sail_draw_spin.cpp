@@ -10,17 +10,21 @@ using namespace sails::draw;
 
 // ------------------------------------------------------------------ symmetric
 //
-// Each leech is two Bézier segments meeting upright at the mid girth: from the
-// clew to the mid girth, whose control point is the girth end moved down by
-// SL/4, and from there to the head, whose control point is the head moved down
-// by SL/4. The foot's control points lie at its middle lowered by SF/10.
+// Each leech is two Bézier segments meeting upright at the mid girth, the
+// widest place of the sail: from the clew to the mid girth, whose control point
+// is the girth end moved down by SL/4, and from there to the head, leaving the
+// girth end upwards (its control point moved up by SL/4) and reaching the head
+// at 45 degrees, so that the head is rounded and the shoulders full. The
+// foot's control points lie at its middle lowered by SF/10.
 
 namespace {
 
 // The Bézier run of one leech, clew to mid girth to head.
 std::vector<TWorldPoint> SymLeech(const TWorldPoint &clew, const TWorldPoint &mid, const TWorldPoint &head, double sl) {
     const double d = sl / 4;
-    return {clew, clew, Plus(mid, 0, -d), mid, Plus(mid, 0, d), Plus(head, 0, -d), head};
+    const double half = (mid.x - head.x) / 2;   // signed: towards the girth end
+    const TWorldPoint toHead{head.x + half, head.z - std::fabs(half)};
+    return {clew, clew, Plus(mid, 0, -d), mid, Plus(mid, 0, d), toHead, head};
 }
 
 } // namespace
@@ -53,8 +57,9 @@ void TSymSpin::DrawSail(TSailOutput &out) const {
     const double gap = LabelGap();
     out.SetGroup(TSailGroup::sgDimensions);
     out.SetLabelFont();
-    if (Spin.SL() > 0)
-        out.TextAlong(clewL, head, QStringLiteral("SL %1 ").arg(Value(Spin.SL())));
+    const TWorldPoint centre = Mid(midL, midR);
+    if (Spin.SL() > 0)   // beside the lower leech, outside
+        AlongLine(out, clewL, midL, QStringLiteral("SL %1 ").arg(Value(Spin.SL())), -1.5 * gap, centre);
     QString block;
     if (Spin.SMG > 0)
         block = QStringLiteral("SHW ") + Value(FDefault.SMG);
@@ -95,8 +100,10 @@ void TAsymSpin::DrawSail(TSailOutput &out) const {
     const double gap = LabelGap();
     out.SetGroup(TSailGroup::sgDimensions);
     out.SetLabelFont();
-    out.TextAlong(tack, head, QStringLiteral("SLU %1 ").arg(Value(FDefault.SLU)));
-    out.TextAlong(clew, head, QStringLiteral("SLE %1 ").arg(Value(FDefault.SLE)));
+    // luff and leech beside their lower halves, outside
+    const TWorldPoint centre = Mid(mgu, mge);
+    AlongLine(out, tack, mgu, QStringLiteral("SLU %1 ").arg(Value(FDefault.SLU)), -1.5 * gap, centre);
+    AlongLine(out, clew, mge, QStringLiteral("SLE %1 ").arg(Value(FDefault.SLE)), -1.5 * gap, centre);
     out.TextAlong(Plus(mgu, 0, 1.5 * gap), Plus(mge, 0, 1.5 * gap), QStringLiteral("SHW %1 ").arg(Value(FDefault.AMG)));
     const double below = 0.75 * asf / 10 + 1.5 * gap;
     out.TextAlong(Plus(tack, 0, -below), Plus(clew, 0, -below), QStringLiteral("SFL %1 ").arg(Value(asf)));

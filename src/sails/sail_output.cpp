@@ -386,8 +386,14 @@ void TPainterSailOutput::TextOutA(const TWorldPoint &a, const TWorldPoint &b, co
 
 namespace {
 
-// Whether text from a to b (pixels, y downwards) reads upside down or downwards.
-bool ReadsBackwards(double ax, double ay, double bx, double by) { return bx < ax || (bx == ax && by > ay); }
+// Whether text from a to b (pixels, y downwards) reads upside down, or reads
+// downwards on a line within about ten degrees of the vertical.
+bool ReadsBackwards(double ax, double ay, double bx, double by) {
+    const double dx = bx - ax, dy = by - ay;
+    if (std::fabs(dx) * 6 < std::fabs(dy))
+        return dy > 0;
+    return dx < 0;
+}
 
 } // namespace
 

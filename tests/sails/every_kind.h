@@ -13,7 +13,7 @@ inline void AddEveryOtherKind(TZanDatRecord &record) {
     for (const auto &[name, value] : rig)
         record.GetDatField(name)->SetAsFloat(value);
     recordtest::AddSail(record, TSailKind::skMizzen, {{"MGMY", 1.9}, {"MGUY", 1.1}});
-    recordtest::AddSail(record, TSailKind::skMizss, {{"YSD", 8}, {"YSMG", 3}, {"YSF", 5}});
+    recordtest::AddSail(record, TSailKind::skMizss, {{"YSD", 10}, {"YSMG", 3.5}, {"YSF", 6}});
     recordtest::AddSail(record, TSailKind::skQuad,
                         {{"MastId", TFieldValue::Integer(1)}, {"QLE", 11}, {"QHL", 4}, {"QFL", 5}, {"QCD", 11.4}, {"QLM", 6.9}});
 }
