@@ -51,6 +51,14 @@ void TCustomSail::Draw(QPainter *painter) {
 void TCustomSail::Draw(sails::TSailOutput &out, bool onCanvas) {
     FOnCanvas = onCanvas;
     CheckDimensions();
+    // the bounds and the scale, once for the whole drawing
+    FDrawCache.reset();
+    const TDrawCache cache{MaxVector(), MinVector(), Scale()};
+    FDrawCache = cache;
+    struct TForget {
+        std::optional<TDrawCache> &cache;
+        ~TForget() { cache.reset(); }
+    } forget{FDrawCache};
     out.SetGroup(sails::TSailGroup::sgSail);
     out.SetPen(sails::TSailPen::spSail);
     out.SetLabelFont();

@@ -25,6 +25,7 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -170,6 +171,13 @@ protected:
     double LabelGap() const;
     bool FOnCanvas = false;   // set by Draw
     bool FOnSvg = false;
+    // While a drawing runs the figure cannot change: its bounds and scale are
+    // kept instead of being walked again for every projected point.
+    struct TDrawCache {
+        TSailPoint max, min;
+        double scale = 1;
+    };
+    mutable std::optional<TDrawCache> FDrawCache;
     explicit TCustomSail(const TSailBoat &boat, bool active = true);
     virtual std::vector<TSailPoint> OutlineVertices() const = 0;
     void CheckProjection() const;
