@@ -256,7 +256,7 @@ for n, s in enumerate(sails, 1):
 areas = {(s["table"], s["SailId"]): s["area"] for s in sails}
 assert abs(areas[("main", "M1")] - 48.298) < 0.01, areas
 PY
-grep -q '<path class="outline"' "$work/svg/01_jib_G1.svg"
+grep -q '<path [^>]*class="outline"' "$work/svg/01_jib_G1.svg"
 # each file a whole figure: SVG namespace, style, the sail's groups, a closed outline first, labels
 python3 - "$work/sails.json" "$work/svg" <<'PY'
 import json, os, sys

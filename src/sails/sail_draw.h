@@ -18,7 +18,7 @@ int PictureMargin(double fontHeightMult);
 // Draws `sail` smoothed on a white image of `size`: its DrawRect becomes the
 // image less PictureMargin on every side. When the figure fails, the message
 // goes to `error` (when given; else it is raised) and the image keeps what was
-// drawn before the failure.
+// drawn before the failure. Text needs a QGuiApplication.
 QImage SailImage(TCustomSail &sail, const QSize &size, QString *error = nullptr);
 
 } // namespace sails
