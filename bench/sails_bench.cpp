@@ -1,19 +1,16 @@
 // Cost of the sail figures, each against its floor in the same run (counter
 // "ratio"):
-// - BM_SvgAgainstQSvgGenerator: the figures written through the SVG back-end
-//   into an `svg` element and serialised, against a bare QSvgGenerator +
-//   QPainter drawing of the same number of paths, polylines and texts
-//   (bar 1.5);
-// - BM_ImageAgainstBarePainter: the same figures through the QPainter
-//   back-end on a QImage, against bare QPainter calls on an image of that
-//   size (bar 1.3).
+// - BM_SvgAgainstQSvgGenerator: every sail of the example yacht drawing itself
+//   into an `svg` element, serialised, against a bare QSvgGenerator + QPainter
+//   drawing of the same paths, polylines and texts (bar 1.5);
+// - BM_ImageAgainstBarePainter: every sail drawing itself on a QImage through
+//   the QPainter back-end, against bare QPainter calls of the same primitives,
+//   mapped beforehand, on an image of that size (bar 1.3).
 //
-// The figures are a recorded sequence of what a mainsail, a headsail and a
-// spinnaker draw: about 40 lines, 5 Bézier runs, an outline per sail, a leech
-// polyline of 60 points and 15 labels. Once the sail classes draw themselves,
-// DrawFigures is the place to call each sail's drawing instead.
+// The floors replay what the sails drew, recorded once before the timing.
 
-#include "sails/leech_spline.h"
+#include "record/dat_record.h"
+#include "sails/sail_geometry.h"
 #include "sails/sail_output.h"
 
 #include "bench_support.h"
@@ -30,7 +27,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <numbers>
+#include <memory>
 #include <variant>
 #include <vector>
 
@@ -38,7 +35,34 @@ using namespace sails;
 
 namespace {
 
-// ------------------------------------------------------------------ the recorded figures
+// ------------------------------------------------------------------ the example yacht
+
+constexpr int kImageSize = 800;
+
+struct TYacht {
+    TZanDatRecord record;
+    std::vector<std::unique_ptr<TCustomSail>> sails;
+    TYacht() {
+        record.LoadDat(QStringLiteral(RAV_SOURCE_DIR "/examples/Aurora.dxt"));
+        for (TSailKind kind : {TSailKind::skJib, TSailKind::skSym, TSailKind::skAsym, TSailKind::skMain,
+                               TSailKind::skMizzen, TSailKind::skMizss, TSailKind::skQuad}) {
+            const TSailRecord *table = record.Sails().Sail(kind);
+            for (int row = 0; table && row < table->DataSet.ViewCount(); ++row)
+                if (auto sail = CreateSail(*table, row)) {
+                    sail->DrawRect = QRect(20, 20, kImageSize - 40, kImageSize - 40);
+                    sail->AntiAlias = true;
+                    sails.push_back(std::move(sail));
+                }
+        }
+    }
+};
+
+TYacht &Yacht() {
+    static TYacht yacht;
+    return yacht;
+}
+
+// ------------------------------------------------------------------ what a sail draws, recorded
 
 struct TGroupOp { TSailGroup group; };
 struct TPenOp { TSailPen pen; };
@@ -54,160 +78,66 @@ using TOp = std::variant<TGroupOp, TPenOp, TFontOp, TLineOp, TBezierOp, TPolyOp,
                          TTextAlongOp>;
 
 struct TFigure {
-    const char *sail;
     std::vector<TOp> ops;
 };
 
-TSailPath Outline(std::initializer_list<TWorldPoint> points) {
-    TSailPath p;
-    for (const TWorldPoint &w : points)
-        p.LineTo(w);
-    p.Close();
-    return p;
-}
+class TRecorder : public TSailOutput {
+public:
+    TFigure figure;
+    void SetGroup(TSailGroup g) override { figure.ops.push_back(TGroupOp{g}); }
+    void SetPen(TSailPen p) override { figure.ops.push_back(TPenOp{p}); }
+    void SetFont(TSailFont f) override { figure.ops.push_back(TFontOp{f}); }
+    void Line(const TWorldPoint &a, const TWorldPoint &b, const char *cls) override {
+        figure.ops.push_back(TLineOp{a, b, cls});
+    }
+    void PolyBezier(std::span<const TWorldPoint> p) override { figure.ops.push_back(TBezierOp{{p.begin(), p.end()}}); }
+    void PolyLine(std::span<const TWorldPoint> p) override { figure.ops.push_back(TPolyOp{{p.begin(), p.end()}}); }
+    void Path(const TSailPath &path, const char *) override { figure.ops.push_back(TPathOp{path}); }
+    void TextOut(const TWorldPoint &at, const QString &t) override { figure.ops.push_back(TTextOp{at, t}); }
+    void TextOutA(double angle, const TWorldPoint &at, const QString &t) override {
+        figure.ops.push_back(TTextAOp{angle, at, t});
+    }
+    void TextOutA(const TWorldPoint &a, const TWorldPoint &b, const QString &t) override {
+        figure.ops.push_back(TTextAlongOp{a, b, t});
+    }
+    void TextAlong(const TWorldPoint &a, const TWorldPoint &b, const QString &t) override {
+        figure.ops.push_back(TTextAlongOp{a, b, t});
+    }
+};
 
-std::vector<TFigure> RecordFigures() {
-    const double pi = std::numbers::pi;
+// What every sail draws: without a canvas (the print figure) or on one.
+std::vector<TFigure> RecordFigures(bool onCanvas) {
     std::vector<TFigure> figures;
-
-    // mainsail: P 18, E 6, BAS 1.5
-    {
-        TFigure f{"mainsail", {}};
-        auto &o = f.ops;
-        o.push_back(TGroupOp{TSailGroup::sgRig});
-        o.push_back(TPenOp{TSailPen::spRig});
-        o.push_back(TLineOp{{0, 19.5}, {0, 0}, nullptr});
-        o.push_back(TLineOp{{6, 1.5}, {0, 1.5}, nullptr});
-        o.push_back(TGroupOp{TSailGroup::sgSail});
-        o.push_back(TPenOp{TSailPen::spSail});
-        const std::vector<TLeechPoint> knots = {{0, 6}, {4.4, 5.3}, {8.9, 4.1}, {13.5, 2.6}, {15.8, 1.6}, {18, 0.3}};
-        o.push_back(TPathOp{Outline({{0, 1.5}, {0, 19.5}, {0.3, 19.5}, {1.6, 17.3}, {2.6, 15}, {4.1, 10.4},
-                                     {5.3, 5.9}, {6, 1.5}})});
-        const double heights[] = {18, 15.8, 13.5, 8.9, 4.4};
-        const double widths[] = {0.3, 1.6, 2.6, 4.1, 5.3};
-        for (int i = 0; i < 5; ++i)
-            o.push_back(TLineOp{{0, 1.5 + heights[i]}, {widths[i], 1.5 + heights[i]}, nullptr});
-        const TLeechSpline leech(knots);
-        std::vector<TWorldPoint> samples;
-        for (const TLeechPoint &s : leech.Sample(18.0 / 59))
-            samples.push_back({s.width, 1.5 + s.height});
-        o.push_back(TPolyOp{samples});
-        o.push_back(TGroupOp{TSailGroup::sgDimensions});
-        o.push_back(TFontOp{TSailFont::sfLabel});
-        o.push_back(TTextOp{{0.3, 19.6}, QStringLiteral(" MHB 0.30 ")});
-        o.push_back(TTextOp{{1.3, 17.3}, QStringLiteral("MUW\r1.60")});
-        o.push_back(TTextOp{{2.1, 15}, QStringLiteral("MTW\r2.60")});
-        o.push_back(TTextOp{{2, 10.4}, QStringLiteral("MHW 4.10 ")});
-        o.push_back(TTextOp{{2.6, 5.9}, QStringLiteral("MQW 5.30 ")});
-        o.push_back(TTextOp{{3, 1.4}, QStringLiteral("E 6.000 ")});
-        o.push_back(TTextAOp{pi / 2, {0, 10}, QStringLiteral("P 18.000")});
-        o.push_back(TTextAOp{pi / 2, {0, 0}, QStringLiteral("BAS 1.500")});
-        o.push_back(TTextAlongOp{{6, 1.5}, {0, 1.5}, QStringLiteral("Area 62.53")});
-        figures.push_back(std::move(f));
-    }
-    // headsail: J 5.8, IM 17.5
-    {
-        TFigure f{"jib", {}};
-        auto &o = f.ops;
-        const double t = std::atan2(17.5, 5.8);
-        const TWorldPoint u{std::cos(t), std::sin(t)}, n{std::sin(t), -std::cos(t)};
-        const double jl = std::hypot(17.5, 5.8);
-        const auto luff = [&](double frac) {
-            const double d = jl * (0.15 + 0.85 * frac);
-            return TWorldPoint{u.x * d, 0.725 + u.z * d};
-        };
-        const auto leech = [&](double frac, double w) {
-            const TWorldPoint l = luff(frac);
-            return TWorldPoint{l.x + w * n.x, l.z + w * n.z};
-        };
-        o.push_back(TGroupOp{TSailGroup::sgRig});
-        o.push_back(TPenOp{TSailPen::spRig});
-        o.push_back(TLineOp{{0, 0.725}, {5.8, 0.725}, nullptr});
-        o.push_back(TLineOp{{5.8, 0.725}, {5.8, 17.5}, nullptr});
-        o.push_back(TLineOp{{0, 0.725}, {5.8, 18.225}, nullptr});
-        o.push_back(TGroupOp{TSailGroup::sgSail});
-        o.push_back(TPenOp{TSailPen::spSail});
-        const double fr[] = {1, 0.875, 0.75, 0.5, 0.25};
-        const double w[] = {0.1, 1.0, 1.9, 3.6, 5.3};
-        o.push_back(TPathOp{Outline({{0, 0.725}, luff(1), leech(1, 0.1), leech(0.875, 1.0), leech(0.75, 1.9),
-                                     leech(0.5, 3.6), leech(0.25, 5.3), leech(0, 7)})});
-        o.push_back(TPenOp{TSailPen::spSilver});
-        o.push_back(TLineOp{leech(1, 0.1), leech(0, 7), "silver"});
-        o.push_back(TPenOp{TSailPen::spSail});
-        o.push_back(TLineOp{{0, 0.725}, luff(1), nullptr});
-        o.push_back(TLineOp{luff(0), leech(0, 7), nullptr});
-        for (int i = 0; i < 5; ++i)
-            o.push_back(TLineOp{leech(fr[i], w[i]), luff(fr[i]), nullptr});
-        for (int i = 0; i < 4; ++i)
-            o.push_back(TLineOp{leech(fr[i], w[i]), leech(fr[i + 1], w[i + 1]), nullptr});
-        o.push_back(TLineOp{leech(0.25, 5.3), leech(0, 7), nullptr});
-        const TWorldPoint clew = leech(0, 7);
-        const TWorldPoint mid{clew.x / 2, 0.5};
-        o.push_back(TBezierOp{{{0, 0.725}, mid, mid, clew}});
-        o.push_back(TGroupOp{TSailGroup::sgDimensions});
-        o.push_back(TTextAOp{pi / 2 - t, luff(0), QStringLiteral("HLP 7.00 ")});
-        o.push_back(TTextAOp{pi / 2 - t, luff(0.25), QStringLiteral("HQW 5.30 ")});
-        o.push_back(TTextAOp{pi / 2 - t, luff(0.5), QStringLiteral("HHW 3.60 ")});
-        o.push_back(TTextOp{leech(0.75, 1.9), QStringLiteral(" HTW 1.90 ")});
-        o.push_back(TTextOp{{0, 0.725}, QStringLiteral("Area 58.10")});
-        figures.push_back(std::move(f));
-    }
-    // symmetric spinnaker: SL 16, SF 9.5, SMG 9.8
-    {
-        TFigure f{"symspin", {}};
-        auto &o = f.ops;
-        const double h = std::sqrt(16 * 16 - 4.75 * 4.75), c = 4.9;
-        const TWorldPoint head{c, h}, cl{c + 4.75, 0}, cr{c - 4.75, 0}, ml{c + 4.9, h / 2}, mr{c - 4.9, h / 2};
-        o.push_back(TGroupOp{TSailGroup::sgSail});
-        o.push_back(TPenOp{TSailPen::spSail});
-        o.push_back(TPathOp{Outline({head, ml, cl, cr, mr})});
-        o.push_back(TLineOp{ml, mr, nullptr});
-        o.push_back(TBezierOp{{cr, {c, -0.95}, {c, -0.95}, cl}});
-        o.push_back(TBezierOp{{cl, {cl.x, -4}, {ml.x, ml.z - 4}, ml}});
-        o.push_back(TBezierOp{{ml, {ml.x, ml.z - 4}, {head.x, head.z - 4}, head}});
-        o.push_back(TBezierOp{{cr, {cr.x, -4}, {mr.x, mr.z - 4}, mr}});
-        o.push_back(TGroupOp{TSailGroup::sgDimensions});
-        o.push_back(TTextAlongOp{cl, head, QStringLiteral("SL 16.00 ")});
-        o.push_back(TTextOp{{c, h / 2}, QStringLiteral("SHW 9.80\r\rArea 141.73")});
-        o.push_back(TTextOp{{c, -0.5}, QStringLiteral("SFL 9.50 ")});
-        figures.push_back(std::move(f));
+    for (const auto &sail : Yacht().sails) {
+        TRecorder recorder;
+        try {
+            sail->Draw(recorder, onCanvas);
+        } catch (...) {
+            // a figure that fails keeps what it drew
+        }
+        figures.push_back(std::move(recorder.figure));
     }
     return figures;
 }
 
-void Replay(const TFigure &figure, TSailOutput &out) {
-    for (const TOp &op : figure.ops) {
-        std::visit(
-            [&](const auto &o) {
-                using T = std::decay_t<decltype(o)>;
-                if constexpr (std::is_same_v<T, TGroupOp>)
-                    out.SetGroup(o.group);
-                else if constexpr (std::is_same_v<T, TPenOp>)
-                    out.SetPen(o.pen);
-                else if constexpr (std::is_same_v<T, TFontOp>)
-                    out.SetFont(o.font);
-                else if constexpr (std::is_same_v<T, TLineOp>)
-                    out.Line(o.a, o.b, o.cls);
-                else if constexpr (std::is_same_v<T, TBezierOp>)
-                    out.PolyBezier(o.points);
-                else if constexpr (std::is_same_v<T, TPolyOp>)
-                    out.PolyLine(o.points);
-                else if constexpr (std::is_same_v<T, TPathOp>)
-                    out.Path(o.path, kOutlineClass);
-                else if constexpr (std::is_same_v<T, TTextOp>)
-                    out.TextOut(o.at, o.text);
-                else if constexpr (std::is_same_v<T, TTextAOp>)
-                    out.TextOutA(o.angle, o.at, o.text);
-                else
-                    out.TextOutA(o.a, o.b, o.text);
-            },
-            op);
+// The sails of the example yacht drawing themselves: into `svg` elements, or on `painter`.
+size_t DrawFiguresSvg() {
+    size_t bytes = 0;
+    for (const auto &sail : Yacht().sails) {
+        xml::Document doc = xml::Document::create(QStringLiteral("svg"));
+        sail->SVG = doc.root();
+        try {
+            sail->Draw();
+        } catch (...) {
+        }
+        sail->SVG = xml::Node();
+        xmlBufferPtr buf = xmlBufferCreate();
+        xmlNodeDump(buf, doc.raw(), doc.root().raw(), 0, 0);
+        bytes += static_cast<size_t>(xmlBufferLength(buf));
+        xmlBufferFree(buf);
     }
+    return bytes;
 }
-
-// What the sails draw into `out`; with the sail classes this becomes each
-// sail's own drawing.
-void DrawFigure(const TFigure &figure, TSailOutput &out) { Replay(figure, out); }
 
 // ------------------------------------------------------------------ the floors
 
@@ -268,6 +198,8 @@ TBareFigure BareFigure(const TFigure &figure, Map map) {
                     item.path.moveTo(map(e.p[0]));
                 else if (e.op == TSailPath::TOp::LineTo)
                     item.path.lineTo(map(e.p[0]));
+                else if (e.op == TSailPath::TOp::CubicTo)
+                    item.path.cubicTo(map(e.p[0]), map(e.p[1]), map(e.p[2]));
                 else if (e.op == TSailPath::TOp::Close)
                     item.path.closeSubpath();
             }
@@ -324,14 +256,6 @@ void DrawBare(QPainter &painter, const TBareFigure &bare) {
     }
 }
 
-constexpr int kImageSize = 800;
-
-// Like the sails' Project: the figure's bounds fitted into the image, bow right.
-QPointF ProjectInto(const TWorldPoint &p) {
-    const double s = (kImageSize - 40) / 21.0;
-    return {(12 - p.x) * s + 20, (20 - p.z) * s + 20};
-}
-
 QPointF SvgPoint(const TWorldPoint &p) {
     int x = 0, y = 0;
     TSvgSailOutput::ToSvg(p, x, y);
@@ -341,28 +265,14 @@ QPointF SvgPoint(const TWorldPoint &p) {
 // ------------------------------------------------------------------ benchmarks
 
 void BM_SvgAgainstQSvgGenerator(benchmark::State &state) {
-    const std::vector<TFigure> figures = RecordFigures();
+    const std::vector<TFigure> figures = RecordFigures(false);
     std::vector<TBareFigure> bare;
     for (const TFigure &f : figures)
         bare.push_back(BareFigure(f, SvgPoint));
     const QFont font = LabelFont(1.0);
     size_t bytes = 0, bareBytes = 0;
     MeasureAgainstFloor(
-        state, "svg",
-        [&] {
-            bytes = 0;
-            for (const TFigure &f : figures) {
-                xml::Document doc = xml::Document::create(QStringLiteral("svg"));
-                TSvgSailOutput out(doc.root());
-                DrawFigure(f, out);
-                out.Finish(f.sail);
-                xmlBufferPtr buf = xmlBufferCreate();
-                xmlNodeDump(buf, doc.raw(), doc.root().raw(), 0, 0);
-                bytes += static_cast<size_t>(xmlBufferLength(buf));
-                xmlBufferFree(buf);
-            }
-        },
-        "qsvggenerator",
+        state, "svg", [&] { bytes = DrawFiguresSvg(); }, "qsvggenerator",
         [&] {
             bareBytes = 0;
             for (const TBareFigure &b : bare) {
@@ -377,26 +287,32 @@ void BM_SvgAgainstQSvgGenerator(benchmark::State &state) {
                 bareBytes += static_cast<size_t>(buffer.size());
             }
         });
+    state.counters["sails"] = static_cast<double>(figures.size());
     state.counters["svg_bytes"] = static_cast<double>(bytes);
     state.counters["qsvg_bytes"] = static_cast<double>(bareBytes);
 }
 BENCHMARK(BM_SvgAgainstQSvgGenerator)->Unit(benchmark::kMicrosecond);
 
 void BM_ImageAgainstBarePainter(benchmark::State &state) {
-    const std::vector<TFigure> figures = RecordFigures();
+    const std::vector<TFigure> figures = RecordFigures(true);
     std::vector<TBareFigure> bare;
-    for (const TFigure &f : figures)
-        bare.push_back(BareFigure(f, ProjectInto));
+    const auto &sails = Yacht().sails;
+    for (size_t i = 0; i < figures.size(); ++i) {
+        const TCustomSail &sail = *sails[i];
+        bare.push_back(BareFigure(figures[i], [&](const TWorldPoint &w) { return sail.Project(MakeSailPoint(w.x, w.z)); }));
+    }
     const QFont font = LabelFont(1.0);
     QImage image(kImageSize, kImageSize, QImage::Format_ARGB32_Premultiplied);
     MeasureAgainstFloor(
         state, "image",
         [&] {
-            for (const TFigure &f : figures) {
+            for (const auto &sail : sails) {
                 image.fill(Qt::white);
                 QPainter painter(&image);
-                TPainterSailOutput out(painter, ProjectInto, true);
-                DrawFigure(f, out);
+                try {
+                    sail->Draw(&painter);
+                } catch (...) {
+                }
             }
             benchmark::DoNotOptimize(image.constBits());
         },
@@ -411,6 +327,7 @@ void BM_ImageAgainstBarePainter(benchmark::State &state) {
             }
             benchmark::DoNotOptimize(image.constBits());
         });
+    state.counters["sails"] = static_cast<double>(figures.size());
 }
 BENCHMARK(BM_ImageAgainstBarePainter)->Unit(benchmark::kMicrosecond);
 

@@ -256,7 +256,36 @@ for n, s in enumerate(sails, 1):
 areas = {(s["table"], s["SailId"]): s["area"] for s in sails}
 assert abs(areas[("main", "M1")] - 48.298) < 0.01, areas
 PY
-grep -q '<path class="outline"' "$work/svg/01_jib_G1.svg"
+grep -q '<path [^>]*class="outline"' "$work/svg/01_jib_G1.svg"
+# each file a whole figure: SVG namespace, style, the sail's groups, a closed outline first, labels
+python3 - "$work/sails.json" "$work/svg" <<'PY'
+import json, os, sys
+import xml.etree.ElementTree as ET
+ns = "{http://www.w3.org/2000/svg}"
+for s in json.load(open(sys.argv[1]))["sails"]:
+    root = ET.parse(os.path.join(sys.argv[2], s["svg"])).getroot()
+    assert root.tag == ns + "svg" and root.get("sail") == s["class"] and "error" not in root.attrib, s["svg"]
+    assert root.find(ns + "style") is not None, s["svg"]
+    groups = [g.get("class") for g in root.findall(ns + "g")]
+    assert "sail" in groups and "dimensions" in groups, (s["svg"], groups)
+    assert ("rig" in groups) == (s["class"] not in ("symspin", "asymspin")), (s["svg"], groups)
+    first = root.find(ns + "g[@class='sail']")[0]
+    assert first.get("class") == "outline" and first.get("d").rstrip().endswith("Z"), s["svg"]
+    texts = "".join(t.text or "" for t in root.iter()) 
+    assert "Area " in texts, s["svg"]
+PY
+# the print document: every sail row with its figure
+"$rav" print-xml "$examples/Aurora.dxt" > "$work/print-figures.xml"
+python3 - "$work/print-figures.xml" <<'PY'
+import sys
+import xml.etree.ElementTree as ET
+rows = ET.parse(sys.argv[1]).getroot().findall("./INPUT/SAILS/SAIL/RECORD")
+assert len(rows) >= 7, len(rows)
+for r in rows:
+    svg = r.find("svg")
+    assert svg is not None and svg.get("sail") and len(svg.get("viewBox").split()) == 4, ET.tostring(r)[:200]
+    assert svg.find("g") is not None and "error" not in svg.attrib, svg.attrib
+PY
 "$rav" sails "$examples/Aurora.dxt" > "$work/sails.txt"
 grep -q '^main  *2 M3  *inactive  *46.90$' "$work/sails.txt" || { echo "sails text: $(cat "$work/sails.txt")" >&2; exit 1; }
 # rows whose figure fails: exit 1, an error on the row, its file still written
@@ -272,6 +301,7 @@ assert "error" not in s[("main", "M/1 good")] and s[("main", "M/1 good")]["svg"]
 assert s[("quad", "Q1")]["area"] == 0 and s[("quad", "Q1")]["points"]["clew"] is None
 PY
 grep -q 'error="Error computing girth height' "$work/faulty/03_main_M2.svg"
+grep -q '<g class="rig">' "$work/faulty/03_main_M2.svg"   # what was drawn before the error stays
 # a file that cannot be read, a folder that cannot be made: exit 2 naming them
 set +e; "$rav" sails "$work/none.dxt" 2> "$work/s.err"; c=$?; set -e
 [ "$c" -eq 2 ] && grep -q 'none.dxt' "$work/s.err" || { echo "sails on a missing file: exit $c" >&2; exit 1; }

@@ -7,6 +7,7 @@
 #include "record/dat_record.h"
 #include "record/sail_inventory.h"
 #include "sails/sail_geometry.h"
+#include "sails/sail_svg.h"
 #include "xml/xml_document.h"
 
 #include <QDir>
@@ -21,11 +22,6 @@
 #include <functional>
 
 namespace cli {
-
-// The SVG file of one sail. This one writes the outline only, as a stand-in until
-// the sails draw themselves: an SVG 1.1 document with the `sail` name, the
-// viewBox of the outline and, for a failed figure, `error` on its root.
-void WriteSailSvgFile(const TCustomSail &sail, const QString &path, const QString &error);
 
 namespace {
 
@@ -176,6 +172,22 @@ TSailRow SailRow(const TSailRecord &table, int row, TSize size) {
     return r;
 }
 
+// The sail's figure as an SVG file of its own; a failed figure keeps what was
+// drawn before the failure and names the message in `error` on its root (and
+// in the row, when the row had no error yet).
+void WriteSvgFile(TSailRow &r, const QString &path) {
+    xml::Document doc = xml::Document::create(QStringLiteral("svg"));
+    r.sail->SVG = doc.root();
+    QString error;
+    Guard(error, [&] { r.sail->Draw(); });
+    r.sail->SVG = xml::Node();
+    if (!error.isEmpty() && r.error.isEmpty()) {
+        r.error = error;
+        r.json["error"] = error;
+    }
+    sails::SaveSvgDocument(doc.root(), path, r.error);
+}
+
 QString AreaText(double area) {
     if (!std::isfinite(area))
         return QStringLiteral("-");
@@ -201,12 +213,12 @@ int Run(const std::string &file, bool json, const std::string &svgDir, const std
     int number = 0;
     for (TSailRow &r : rows) {
         ++number;
-        failed = failed || !r.error.isEmpty();
         if (!folder.isEmpty() && r.sail) {
             const QString name = SvgFileName(number, r.table, r.sailId);
-            WriteSailSvgFile(*r.sail, QDir(folder).filePath(name), r.error);
+            WriteSvgFile(r, QDir(folder).filePath(name));
             r.json["svg"] = name;
         }
+        failed = failed || !r.error.isEmpty();
         sails.append(r.json);
     }
 
@@ -229,61 +241,7 @@ int Run(const std::string &file, bool json, const std::string &svgDir, const std
     return failed ? kExitFindings : kExitOk;
 }
 
-// The outline as one closed path in the print coordinates: X = 5000 − round(100 x),
-// Y = 5000 − round(100 z); points that are not finite are left out.
-QString OutlinePath(const std::vector<TSailPoint> &outline, QRect &bounds) {
-    QString d;
-    for (const TSailPoint &p : outline) {
-        if (!p.IsFinite() || std::fabs(p.x) > kSailLengthLimit || std::fabs(p.z) > kSailLengthLimit)
-            continue;
-        const int X = 5000 - static_cast<int>(std::lround(100 * p.x));
-        const int Y = 5000 - static_cast<int>(std::lround(100 * p.z));
-        bounds = bounds.isNull() ? QRect(X, Y, 1, 1) : bounds.united(QRect(X, Y, 1, 1));
-        d += QStringLiteral("%1%2,%3 ").arg(d.isEmpty() ? QStringLiteral("M") : QStringLiteral("L")).arg(X).arg(Y);
-    }
-    if (!d.isEmpty())
-        d += QStringLiteral("Z");
-    return d;
-}
-
 } // namespace
-
-void WriteSailSvgFile(const TCustomSail &sail, const QString &path, const QString &error) {
-    xml::Document doc = xml::Document::create(QStringLiteral("svg"));
-    xml::Node svg = doc.root();
-    svg.setAttribute("xmlns", QStringLiteral("http://www.w3.org/2000/svg"));
-    svg.setAttribute("version", QStringLiteral("1.1"));
-    svg.setAttribute("sail", sail.SvgName());
-    if (!error.isEmpty())
-        svg.setAttribute("error", error);
-    std::vector<TSailPoint> outline;
-    try {
-        outline = sail.Outline();
-    } catch (const ERavError &) {
-        // The girths cannot be placed: the corners alone.
-        for (int i = 0; i < sail.PointCount(); ++i)
-            if (const QString n = sail.PointName(i); n == QLatin1String("Tack") || n == QLatin1String("Head") ||
-                                                     n == QLatin1String("Clew"))
-                outline.push_back(sail.GetVector(i));
-    }
-    QRect bounds;
-    const QString d = OutlinePath(outline, bounds);
-    if (bounds.isNull())
-        bounds = QRect(0, 0, 1, 1);
-    const int pad = std::max(bounds.width(), bounds.height()) / 20 + 1;
-    bounds.adjust(-pad, -pad, pad, pad);
-    svg.setAttribute("viewBox",
-                     QStringLiteral("%1 %2 %3 %4").arg(bounds.left()).arg(bounds.top()).arg(bounds.width()).arg(bounds.height()));
-    xml::Node g = svg.appendChild("g");
-    g.setAttribute("class", QStringLiteral("sail"));
-    if (!d.isEmpty()) {
-        xml::Node outlinePath = g.appendChild("path");
-        outlinePath.setAttribute("class", QStringLiteral("outline"));
-        outlinePath.setAttribute("d", d);
-        outlinePath.setAttribute("style", QStringLiteral("fill:#dde8ff;stroke:#0000ff;stroke-width:%1").arg(pad / 5 + 1));
-    }
-    doc.save(path);
-}
 
 TCommand RegisterSailsCommand(CLI::App &app) {
     auto *sub = app.add_subcommand("sails", "The figure of every sail of a data file");

@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "core/program.h"
 #include "core/text_format.h"
+#include "sails/sail_print.h"
 
 #include <QGuiApplication>
 #include <cstdio>
@@ -35,6 +36,7 @@ int main(int argc, char **argv) {
     gQtMessages = qInstallMessageHandler(QtMessage);
     QGuiApplication qapp(argc, argv);
     program::SetProductId(TZANProduct::zpRAVEditor);
+    sails::InstallPrintHook();   // print documents carry the sail figures
 
     CLI::App app{"rav - batch tool for RAV data files"};
     app.set_version_flag("--version", (program::ProductTitle() + " (rav) " + program::ProgramVersion()).toStdString());

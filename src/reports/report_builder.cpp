@@ -3,6 +3,7 @@
 #include "core/program.h"
 #include "core/safe_write.h"
 #include "record/dat_record.h"
+#include "sails/sail_print.h"
 
 #include <QFileInfo>
 
@@ -43,6 +44,7 @@ TReportSeparators TReportSeparators::FromLocale(const QLocale &locale) {
 }
 
 xml::Document MeasurementSheetDocument(TZanDatRecord &record, const TReportSeparators &separators) {
+    sails::InstallPrintHook();   // the sail rows carry their figures
     xml::Document doc = xml::Document::create(QStringLiteral("ZAN"));
     xml::Node root = doc.root();
     record.SaveToPrintXML(root.appendChild("INPUT"),

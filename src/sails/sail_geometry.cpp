@@ -65,6 +65,8 @@ QString TCustomSail::SvgName() const { return ClassName().mid(1).toLower(); }
 TSailPoint TCustomSail::GetVector(int) const { return Sentinel(); }
 
 TSailPoint TCustomSail::MaxVector() const {
+    if (FDrawCache)
+        return FDrawCache->max;
     // The walk goes by the class's own count of points rather than stopping at the
     // first x beyond 99999, so an absurd point cannot cut the walk short.
     constexpr double inf = std::numeric_limits<double>::infinity();
@@ -80,6 +82,8 @@ TSailPoint TCustomSail::MaxVector() const {
 }
 
 TSailPoint TCustomSail::MinVector() const {
+    if (FDrawCache)
+        return FDrawCache->min;
     constexpr double inf = std::numeric_limits<double>::infinity();
     TSailPoint m{inf, 0, inf};
     for (int i = 0; i < PointCount(); ++i) {
@@ -93,6 +97,8 @@ TSailPoint TCustomSail::MinVector() const {
 }
 
 double TCustomSail::Scale() const {
+    if (FDrawCache)
+        return FDrawCache->scale;
     // Whatever cannot be computed (no finite bounds, a span of nothing) gives 1.
     const double spanX = MaxX() - MinX() + 1;
     const double spanY = MaxY() - MinY() + 1;

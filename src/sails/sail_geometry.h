@@ -18,17 +18,24 @@
 
 #include "record/sail_dimensions.h"
 #include "record/sail_kinds.h"
+#include "xml/xml_document.h"
 
 #include <QPointF>
 #include <QRect>
 #include <QString>
 #include <array>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
+class QPainter;
 class TSailRecord;
 class TZanDatRecord;
+
+namespace sails {
+class TSailOutput;
+}
 
 // A point of a sail figure.
 struct TSailPoint {
@@ -139,7 +146,38 @@ public:
     // The values the figure reads, by name, for CheckDimensions.
     virtual std::vector<std::pair<QString, double>> Dimensions() const;
 
+    // Drawing (sail_draw.cpp) ----------------------------------------------------------
+    // The `svg` element the drawing fills; null for no SVG output.
+    xml::Node SVG;
+    // Draws the figure with its labels: on `painter` when one is given (through
+    // Project into DrawRect, smoothed when AntiAlias), and into SVG when it is set,
+    // whose `sail` and `viewBox` are written at the end. The dimensions are checked
+    // first (CheckDimensions). An error of the figure (the girth-height messages)
+    // propagates; what was drawn before it stays, and SVG still gets `sail` and
+    // `viewBox`.
+    void Draw(QPainter *painter = nullptr);
+    // The same into any output; `onCanvas` tells whether it draws pixels (the
+    // leech is then sampled every 20 pixels, else at most P/50 apart).
+    void Draw(sails::TSailOutput &out, bool onCanvas);
+    // The figure of the class: rig, outline, lines and labels.
+    virtual void DrawSail(sails::TSailOutput &out) const = 0;
+
 protected:
+    // The height step of a sampled curve in this drawing: 20 pixels on a canvas, at
+    // most `printStep` (and never coarser) when an SVG is written.
+    double CurveStep(double printStep) const;
+    // A distance in length units that keeps a label clear of its line: a hundredth
+    // of the figure's larger span, times FontHeightMult.
+    double LabelGap() const;
+    bool FOnCanvas = false;   // set by Draw
+    bool FOnSvg = false;
+    // While a drawing runs the figure cannot change: its bounds and scale are
+    // kept instead of being walked again for every projected point.
+    struct TDrawCache {
+        TSailPoint max, min;
+        double scale = 1;
+    };
+    mutable std::optional<TDrawCache> FDrawCache;
     explicit TCustomSail(const TSailBoat &boat, bool active = true);
     virtual std::vector<TSailPoint> OutlineVertices() const = 0;
     void CheckProjection() const;
@@ -214,6 +252,7 @@ public:
     double MinY() const override;
     QPointF Project(const TSailPoint &v) const override;
     std::vector<std::pair<QString, double>> Dimensions() const override;
+    void DrawSail(sails::TSailOutput &out) const override;
 
 protected:
     std::vector<TSailPoint> OutlineVertices() const override;
@@ -244,6 +283,7 @@ public:
     QString PointName(int index) const override;
     QPointF Project(const TSailPoint &v) const override;
     std::vector<std::pair<QString, double>> Dimensions() const override;
+    void DrawSail(sails::TSailOutput &out) const override;
 
 protected:
     std::vector<TSailPoint> OutlineVertices() const override;
@@ -273,6 +313,7 @@ public:
     QString PointName(int index) const override;
     QPointF Project(const TSailPoint &v) const override;
     std::vector<std::pair<QString, double>> Dimensions() const override;
+    void DrawSail(sails::TSailOutput &out) const override;
 
 protected:
     std::vector<TSailPoint> OutlineVertices() const override;
@@ -308,6 +349,7 @@ public:
     int PointCount() const override { return kPointCount; }
     QString PointName(int index) const override;
     std::vector<std::pair<QString, double>> Dimensions() const override;
+    void DrawSail(sails::TSailOutput &out) const override;
 
 protected:
     using TCustomSail::TCustomSail;
@@ -369,6 +411,7 @@ public:
     QString PointName(int index) const override;
     QPointF Project(const TSailPoint &v) const override;
     std::vector<std::pair<QString, double>> Dimensions() const override;
+    void DrawSail(sails::TSailOutput &out) const override;
 
 protected:
     std::vector<TSailPoint> OutlineVertices() const override;
@@ -390,6 +433,7 @@ public:
     QString PointName(int index) const override;
     QPointF Project(const TSailPoint &v) const override;
     std::vector<std::pair<QString, double>> Dimensions() const override;
+    void DrawSail(sails::TSailOutput &out) const override;
 
 protected:
     std::vector<TSailPoint> OutlineVertices() const override;

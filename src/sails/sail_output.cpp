@@ -279,9 +279,14 @@ void TPainterSailOutput::Path(const TSailPath &path, const char *cls) {
         case TSailPath::TOp::CubicTo: {
             const bool cubic = e.op == TSailPath::TOp::CubicTo;
             QPointF p[3];
+            // every point is mapped, so that the end of a curve left out can start the next one
             bool ok = Pixel(e.p[0], p[0]);
-            if (cubic)
-                ok = ok && Pixel(e.p[1], p[1]) && Pixel(e.p[2], p[2]);
+            bool endOk = ok;
+            if (cubic) {
+                const bool c2 = Pixel(e.p[1], p[1]);
+                endOk = Pixel(e.p[2], p[2]);
+                ok = ok && c2 && endOk;
+            }
             if (ok && curOk) {
                 if (needMove) {
                     qp.moveTo(cur);
@@ -296,8 +301,8 @@ void TPainterSailOutput::Path(const TSailPath &path, const char *cls) {
                 broken = true;
                 needMove = true;
             }
-            curOk = ok;
-            if (ok)
+            curOk = endOk;
+            if (endOk)
                 cur = cubic ? p[2] : p[0];
             break;
         }
@@ -377,6 +382,29 @@ void TPainterSailOutput::TextOutA(const TWorldPoint &a, const TWorldPoint &b, co
     FPainter.rotate(-degrees);
     DrawLines(text, -width / 2, -height / 2);
     FPainter.restore();
+}
+
+namespace {
+
+// Whether text from a to b (pixels, y downwards) reads upside down, or reads
+// downwards on a line within about ten degrees of the vertical.
+bool ReadsBackwards(double ax, double ay, double bx, double by) {
+    const double dx = bx - ax, dy = by - ay;
+    if (std::fabs(dx) * 6 < std::fabs(dy))
+        return dy > 0;
+    return dx < 0;
+}
+
+} // namespace
+
+void TPainterSailOutput::TextAlong(const TWorldPoint &a, const TWorldPoint &b, const QString &text) {
+    QPointF pa, pb;
+    if (!Pixel(a, pa) || !Pixel(b, pb))
+        return;
+    if (ReadsBackwards(pa.x(), pa.y(), pb.x(), pb.y()))
+        TextOutA(b, a, text);
+    else
+        TextOutA(a, b, text);
 }
 
 // ------------------------------------------------------------------ SVG
@@ -528,8 +556,12 @@ void TSvgSailOutput::Path(const TSailPath &path, const char *cls) {
             const bool cubic = e.op == TSailPath::TOp::CubicTo;
             int x[3] = {}, y[3] = {};
             bool ok = ToSvg(e.p[0], x[0], y[0]);
-            if (cubic)
-                ok = ok && ToSvg(e.p[1], x[1], y[1]) && ToSvg(e.p[2], x[2], y[2]);
+            bool endOk = ok;
+            if (cubic) {
+                const bool c2 = ToSvg(e.p[1], x[1], y[1]);
+                endOk = ToSvg(e.p[2], x[2], y[2]);
+                ok = ok && c2 && endOk;
+            }
             const int ex = cubic ? x[2] : x[0];
             const int ey = cubic ? y[2] : y[0];
             if (ok && curOk) {
@@ -547,8 +579,8 @@ void TSvgSailOutput::Path(const TSailPath &path, const char *cls) {
                 broken = true;
                 moved = false;
             }
-            curOk = ok;
-            if (ok) {
+            curOk = endOk;
+            if (endOk) {
                 cx = ex;
                 cy = ey;
             }
@@ -571,7 +603,7 @@ void TSvgSailOutput::Path(const TSailPath &path, const char *cls) {
         xmlNewProp(node, X("class"), X(c));
 }
 
-void TSvgSailOutput::WriteText(int x, int y, const QString &text, const int *degrees) {
+void TSvgSailOutput::WriteText(int x, int y, const QString &text, const int *degrees, bool along) {
     FRect.Include(x, y);
     const QByteArray utf8 = text.toUtf8();
     _xmlNode *t = xmlNewTextChild(Group(), nullptr, X("text"), X(utf8.constData()));
@@ -592,7 +624,9 @@ void TSvgSailOutput::WriteText(int x, int y, const QString &text, const int *deg
         SetAttr(t, "transform", FBuf);
     }
     if (FFont == TSailFont::sfError)
-        xmlNewProp(t, X("class"), X("error"));
+        xmlNewProp(t, X("class"), X(along ? "along error" : "error"));
+    else if (along)
+        xmlNewProp(t, X("class"), X("along"));
 }
 
 void TSvgSailOutput::TextOut(const TWorldPoint &at, const QString &text) {
@@ -616,6 +650,18 @@ void TSvgSailOutput::TextOutA(const TWorldPoint &a, const TWorldPoint &b, const 
     // the angle as the figure shows it in SVG coordinates (y downwards)
     const int degrees = WholeDegrees(-std::atan2(double(by - ay), double(bx - ax)));
     WriteText(mx, my, text, &degrees);
+}
+
+void TSvgSailOutput::TextAlong(const TWorldPoint &a, const TWorldPoint &b, const QString &text) {
+    int ax, ay, bx, by, mx, my;
+    if (!ToSvg(a, ax, ay) || !ToSvg(b, bx, by) || !ToSvg({(a.x + b.x) / 2, (a.z + b.z) / 2}, mx, my))
+        return;
+    if (ReadsBackwards(ax, ay, bx, by)) {
+        std::swap(ax, bx);
+        std::swap(ay, by);
+    }
+    const int degrees = WholeDegrees(-std::atan2(double(by - ay), double(bx - ax)));
+    WriteText(mx, my, text, &degrees, true);
 }
 
 void TSvgSailOutput::Finish(const char *sailName) {
@@ -669,6 +715,10 @@ void TSailOutputs::TextOutA(double angle, const TWorldPoint &at, const QString &
 void TSailOutputs::TextOutA(const TWorldPoint &a, const TWorldPoint &b, const QString &text) {
     for (TSailOutput *o : FOutputs)
         o->TextOutA(a, b, text);
+}
+void TSailOutputs::TextAlong(const TWorldPoint &a, const TWorldPoint &b, const QString &text) {
+    for (TSailOutput *o : FOutputs)
+        o->TextAlong(a, b, text);
 }
 
 } // namespace sails

@@ -123,6 +123,11 @@ public:
     virtual void TextOutA(double angle, const TWorldPoint &at, const QString &text) = 0;
     // Text centred on the midpoint of `a` and `b`, turned to run along them.
     virtual void TextOutA(const TWorldPoint &a, const TWorldPoint &b, const QString &text) = 0;
+    // The same, but never upside down: the two points are taken in the order
+    // that makes the text read from left to right (upwards on a vertical line)
+    // in this output. The SVG back-end marks such a label with class "along"
+    // (centred on its point).
+    virtual void TextAlong(const TWorldPoint &a, const TWorldPoint &b, const QString &text) = 0;
 
     void PolyBezier(std::initializer_list<TWorldPoint> points) { PolyBezier(std::span(points.begin(), points.size())); }
     void PolyLine(std::initializer_list<TWorldPoint> points) { PolyLine(std::span(points.begin(), points.size())); }
@@ -147,6 +152,7 @@ public:
     void TextOut(const TWorldPoint &at, const QString &text) override;
     void TextOutA(double angle, const TWorldPoint &at, const QString &text) override;
     void TextOutA(const TWorldPoint &a, const TWorldPoint &b, const QString &text) override;
+    void TextAlong(const TWorldPoint &a, const TWorldPoint &b, const QString &text) override;
     using TSailOutput::PolyBezier;
     using TSailOutput::PolyLine;
 
@@ -194,6 +200,7 @@ public:
     void TextOut(const TWorldPoint &at, const QString &text) override;
     void TextOutA(double angle, const TWorldPoint &at, const QString &text) override;
     void TextOutA(const TWorldPoint &a, const TWorldPoint &b, const QString &text) override;
+    void TextAlong(const TWorldPoint &a, const TWorldPoint &b, const QString &text) override;
     using TSailOutput::PolyBezier;
     using TSailOutput::PolyLine;
 
@@ -219,7 +226,7 @@ private:
     void SetAttr(_xmlNode *node, const char *name, const std::string &value);
     void AppendPoint(int x, int y);   // "X,Y " to FBuf, widening SVGRect
     const char *PathClass(const char *cls) const;
-    void WriteText(int x, int y, const QString &text, const int *degrees);
+    void WriteText(int x, int y, const QString &text, const int *degrees, bool along = false);
 
     xml::Node FSvg;
     _xmlNode *FCurG = nullptr;
@@ -252,6 +259,7 @@ public:
     void TextOut(const TWorldPoint &at, const QString &text) override;
     void TextOutA(double angle, const TWorldPoint &at, const QString &text) override;
     void TextOutA(const TWorldPoint &a, const TWorldPoint &b, const QString &text) override;
+    void TextAlong(const TWorldPoint &a, const TWorldPoint &b, const QString &text) override;
     using TSailOutput::PolyBezier;
     using TSailOutput::PolyLine;
 

@@ -48,7 +48,9 @@ constexpr double kLineHeight = 1.2;
 
 // Widens `box` by the estimated extent of a label at (x, y) turned by
 // `degrees` (SVG rotation, clockwise on screen) with the given lines.
-void IncludeLabel(TBox &box, double x, double y, double degrees, const QStringList &lines, double fontSize) {
+// A centred label (class "along") stands about its point instead.
+void IncludeLabel(TBox &box, double x, double y, double degrees, const QStringList &lines, double fontSize,
+                  bool centred) {
     qsizetype longest = 0;
     for (const QString &l : lines)
         longest = std::max(longest, l.size());
@@ -56,7 +58,9 @@ void IncludeLabel(TBox &box, double x, double y, double degrees, const QStringLi
     const double h = static_cast<double>(lines.size()) * kLineHeight * fontSize;
     // the text hangs below its point (as on the canvas); one em above it too,
     // for a viewer that puts the baseline at the point
-    const double corners[4][2] = {{0, -fontSize}, {w, -fontSize}, {0, h}, {w, h}};
+    const double l = centred ? -w / 2 : 0, r = centred ? w / 2 : w;
+    const double t = centred ? -h / 2 - fontSize : -fontSize, b = centred ? h / 2 + fontSize : h;
+    const double corners[4][2] = {{l, t}, {r, t}, {l, b}, {r, b}};
     const double a = degrees * std::numbers::pi / 180.0;
     const double c = std::cos(a), s = std::sin(a);
     for (const auto &p : corners)
@@ -118,7 +122,8 @@ xml::Document SvgDocument(const xml::Node &svg, const QString &error) {
             if (!transform.isEmpty() &&
                 std::sscanf(transform.constData(), "rotate(%lf %lf %lf)", &degrees, &rx, &ry) != 3)
                 degrees = 0;
-            IncludeLabel(box, x, y, degrees, TextLines(t.text()), fontSize);
+            const bool centred = t.attribute("class").split(QLatin1Char(' ')).contains(QLatin1String("along"));
+            IncludeLabel(box, x, y, degrees, TextLines(t.text()), fontSize, centred);
         }
     const double pad = fontSize;
     const double left = std::floor(box.left - pad), top = std::floor(box.top - pad);
@@ -141,12 +146,13 @@ xml::Document SvgDocument(const xml::Node &svg, const QString &error) {
         "g.rig path, g.rig polyline { fill: none; stroke: #808080; stroke-width: " + sw +
         "; stroke-dasharray: " + Number(6 * stroke) + ' ' + Number(3 * stroke) + "; }\n"
         "g.dimensions path, g.dimensions polyline { fill: none; stroke: #000000; stroke-width: " + sw + "; }\n"
-        "path.outline { fill: #0000ff; fill-opacity: 0.08; }\n"
-        "path.silver { stroke: #c0c0c0; }\n"
+        "g.sail path.outline { fill: #0000ff; fill-opacity: 0.08; }\n"
+        "g.sail path.silver { stroke: #c0c0c0; }\n"
         "g.rig path.sprit { stroke: #000000; stroke-width: " + Number(3 * stroke) + "; stroke-dasharray: none; }\n"
         "text { font-family: Tahoma, Verdana, \"DejaVu Sans\", sans-serif; font-size: " + Number(fontSize) +
         "px; fill: #000000; stroke: none; dominant-baseline: text-before-edge; }\n"
-        "text.error { fill: #ff0000; }\n";
+        "text.error { fill: #ff0000; }\n"
+        "text.along { text-anchor: middle; dominant-baseline: central; }\n";
     xmlNodePtr style = xmlNewChild(root, ns, X("style"), nullptr);
     xmlNewProp(style, X("type"), X("text/css"));
     xmlAddChild(style, xmlNewCDataBlock(doc.raw(), X(css.c_str()), static_cast<int>(css.size())));

@@ -295,16 +295,15 @@ TEST(ReportFigures, SailFigureShowsInTheSheet) {
     xml::Document doc = reports::MeasurementSheetDocument(*r, reports::TReportSeparators{});
     xml::Node row = doc.selectSingleNode(QStringLiteral("/ZAN/INPUT/SAILS/SAIL[@SailCode='main']/RECORD"));
     ASSERT_FALSE(row.isNull());
-    if (row.firstChildElement("svg").isNull()) {   // until the sails module draws them
-        xml::Node svg = row.appendChild("svg");
-        svg.setAttribute("viewBox", QStringLiteral("0 0 100 100"));
-        svg.setAttribute("sail", QStringLiteral("mainsail"));
-        svg.setAttribute("onload", QStringLiteral("alert(1)"));
-        xml::Node path = svg.appendChild("g").appendChild("path");
-        path.setAttribute("d", QStringLiteral("M4990,4900 L4900,4000 "));
-        svg.appendChild("script").setText(QStringLiteral("alert(2)"));
-        svg.appendChild("text").setText(QStringLiteral("<P>"));
-    }
+    // the sail's own figure, with a few things added that must not pass or must show as text
+    xml::Node svg = row.firstChildElement("svg");
+    ASSERT_FALSE(svg.isNull());
+    EXPECT_EQ(svg.attribute("sail"), "mainsail");
+    svg.setAttribute("onload", QStringLiteral("alert(1)"));
+    xml::Node path = svg.appendChild("g").appendChild("path");
+    path.setAttribute("d", QStringLiteral("M4990,4900 L4900,4000 "));
+    svg.appendChild("script").setText(QStringLiteral("alert(2)"));
+    svg.appendChild("text").setText(QStringLiteral("<P>"));
     const QString html = QString::fromUtf8(reports::TransformReport(TZANXMLResourceEnum::xsl_PrintDxt, doc));
     EXPECT_TRUE(html.contains(QStringLiteral("<th>Figure</th>")));
     EXPECT_TRUE(html.contains(QStringLiteral("<svg class=\"sail\"")));
