@@ -4,6 +4,7 @@
 // half-way, and pictures.
 
 #include "../qt_printers.h"
+#include "sail_fixtures.h"
 #include "../sail_output/gui_support.h"
 #include "every_kind.h"
 
@@ -30,6 +31,9 @@
 #include <vector>
 
 namespace {
+
+using sailtest::Boat;
+using sailtest::RigOf;
 
 // ------------------------------------------------------------------ support
 
@@ -173,37 +177,6 @@ void ExpectOutline(const TFigure &f, const TCustomSail &sail, bool exact) {
 }
 
 // ------------------------------------------------------------------ sails in code
-
-TSailBoat Boat() {
-    TSailBoat b;
-    b.J = 4.5;
-    b.IM = 15;
-    b.ISP = 15.5;
-    b.P = 14;
-    b.E = 5;
-    b.BAS = 1.5;
-    b.TPS = 6;
-    b.SFJ = 0.3;
-    b.EY = 3;
-    b.PY = 9;
-    b.BASY = 1.2;
-    b.IY = 10;
-    return b;
-}
-
-TRig RigOf(const TSailBoat &b) {
-    TRig r;
-    r.J = b.J;
-    r.IG = 14;
-    r.P = b.P;
-    r.E = b.E;
-    r.BAS = b.BAS;
-    r.ISP = b.ISP;
-    r.TPS = b.TPS;
-    r.SFJ = b.SFJ;
-    r.SPL = 5;
-    return r;
-}
 
 TJibRec JibRec(const TSailBoat &boat, sailcalc::THeadsail data) {
     TJibRec r;

@@ -3,6 +3,7 @@
 // values that cannot make a figure.
 
 #include "../qt_printers.h"
+#include "sail_fixtures.h"
 
 #include "core/errors.h"
 #include "core/numeric.h"
@@ -15,40 +16,12 @@
 
 namespace {
 
+using sailtest::Boat;
+using sailtest::RigOf;
+
 constexpr double kEps = 1e-9;
 
 double Dist(const TSailPoint &a, const TSailPoint &b) { return std::hypot(a.x - b.x, a.z - b.z); }
-
-TSailBoat Boat() {
-    TSailBoat b;
-    b.J = 4.5;
-    b.IM = 15;
-    b.ISP = 15.5;
-    b.P = 14;
-    b.E = 5;
-    b.BAS = 1.5;
-    b.TPS = 6;
-    b.SFJ = 0.3;
-    b.EY = 3;
-    b.PY = 9;
-    b.BASY = 1.2;
-    b.IY = 10;
-    return b;
-}
-
-TRig RigOf(const TSailBoat &b) {
-    TRig r;
-    r.J = b.J;
-    r.IG = 14;
-    r.P = b.P;
-    r.E = b.E;
-    r.BAS = b.BAS;
-    r.ISP = b.ISP;
-    r.TPS = b.TPS;
-    r.SFJ = b.SFJ;
-    r.SPL = 5;
-    return r;
-}
 
 TJibRec Jib(sailcalc::THeadsail data, TFlyingKind flying = TFlyingKind::flyNo) {
     TJibRec r;
