@@ -139,7 +139,10 @@ void THandOffServer::OnReadyRead(QLocalSocket *socket) {
     }
     Forget(socket);
     socket->write("OK\n");
-    socket->disconnectFromServer();  // sends the answer first, then closes
+    // Handed to the system now, so the answer reaches the launch even when
+    // what the signals start keeps this thread busy or ends the program.
+    socket->flush();
+    socket->disconnectFromServer();
     emit ActivateRequested();
     for (const QString &file : FilesOfMacro(scan.Lines))
         emit OpenRequested(file);

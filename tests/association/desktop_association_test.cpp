@@ -37,8 +37,13 @@ struct TToolRun {
     QString Output;
 };
 
-TToolRun RunTool(const QString &tool, const QStringList &args) {
+TToolRun RunTool(const QString &tool, const QStringList &args, const QString &dataHome = QString()) {
     QProcess p;
+    if (!dataHome.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);  // else the tool notes the folder is not searched
+        p.setProcessEnvironment(env);
+    }
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(tool, args);
     TToolRun run;
@@ -167,7 +172,7 @@ TEST(AssociationFiles, DesktopToolsAcceptTheFiles) {
         EXPECT_FALSE(run.Output.contains(QStringLiteral("warning"))) << run.Output.toStdString();
     }
     WriteAll(dir.path() + QStringLiteral("/mime/packages/raveditor.xml"), MimePackage());
-    const TToolRun run = RunTool(mime, {dir.path() + QStringLiteral("/mime")});
+    const TToolRun run = RunTool(mime, {dir.path() + QStringLiteral("/mime")}, dir.path());
     EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
     EXPECT_TRUE(run.Output.trimmed().isEmpty()) << run.Output.toStdString();
     EXPECT_TRUE(ReadAll(dir.path() + QStringLiteral("/mime/globs2")).contains("application/x-rav-data:*.dxt"));
