@@ -263,7 +263,8 @@ TStartDecision HandOffOrServe(const QString &file, const QString &name, int time
         }
         if (!server->AddressInUse())
             return alone(QStringLiteral("Cannot listen at \"%1\": %2").arg(name, server->Error()));
-        // Another instance began to listen in between: hand off to it.
+        // Another instance began to listen in between (one that came without
+        // the lock): hand off to it.
     }
     return alone(QStringLiteral("Cannot listen at \"%1\" nor reach the instance there").arg(name));
 }

@@ -60,8 +60,10 @@ public:
     ~THandOffServer() override;
 
     // Listens at `name` (a path) with the socket private to the user. Returns
-    // false when that fails; Error() then says why. Removes nothing: a socket
-    // left behind by a crashed instance is HandOffOrServe's business.
+    // false when that fails; Error() then says why. With that option Qt makes
+    // the socket in a private folder and renames it to `name`, which would
+    // replace the socket of a live server there: call it only when no server
+    // answers at `name`, as HandOffOrServe does under its lock.
     bool Listen(const QString &name);
     bool AddressInUse() const;
     QString Error() const;
