@@ -170,6 +170,7 @@ TEST(AssociationFiles, DesktopToolsAcceptTheFiles) {
         EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
         EXPECT_FALSE(run.Output.contains(QStringLiteral("error"))) << run.Output.toStdString();
         EXPECT_FALSE(run.Output.contains(QStringLiteral("warning"))) << run.Output.toStdString();
+        EXPECT_FALSE(run.Output.contains(QStringLiteral("hint"))) << run.Output.toStdString();
     }
     WriteAll(dir.path() + QStringLiteral("/mime/packages/raveditor.xml"), MimePackage());
     const TToolRun run = RunTool(mime, {dir.path() + QStringLiteral("/mime")}, dir.path());
