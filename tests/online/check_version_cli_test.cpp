@@ -3,6 +3,7 @@
 
 #include "online/version_check.h"
 #include "online_support.h"
+#include "../qt_printers.h"
 
 #include "core/program.h"
 

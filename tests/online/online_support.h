@@ -91,7 +91,8 @@ public:
 
     bool Listen() {
         EnsureApplication();
-        QObject::connect(FServer.get(), &QTcpServer::newConnection, FServer.get(), [this]() { Accept(); });
+        // A TLS server queues a connection only once it is encrypted, after newConnection().
+        QObject::connect(FServer.get(), &QTcpServer::pendingConnectionAvailable, FServer.get(), [this]() { Accept(); });
         return FServer->listen(QHostAddress::LocalHost);
     }
     quint16 Port() const { return FServer->serverPort(); }
@@ -109,7 +110,7 @@ private:
         while (QTcpSocket *socket = FServer->nextPendingConnection()) {
             socket->setParent(FServer.get());
             auto buffer = std::make_shared<QByteArray>();
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer]() {
+            auto read = [this, socket, buffer]() {
                 *buffer += socket->readAll();
                 const qsizetype end = buffer->indexOf("\r\n\r\n");
                 if (end < 0)
@@ -125,7 +126,12 @@ private:
                     return;
                 socket->write(FAnswers.value(request.Path, HttpAnswer(404, "Not Found", "<html><body>Not found<br></body></html>", "text/html")));
                 socket->disconnectFromHost();
-            });
+            };
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, read);
+            // A TLS socket is handed over once encrypted; the request may
+            // have arrived with the handshake already.
+            if (socket->bytesAvailable() > 0)
+                read();
         }
     }
 

@@ -4,6 +4,7 @@
 
 #include "online/version_check.h"
 #include "online_support.h"
+#include "../qt_printers.h"
 
 #include <QFile>
 #include <QProcess>
@@ -93,9 +94,9 @@ TEST_F(VersionCheckTls, UntrustedCertificateIsRefusedTrustedOneAccepted) {
         QString caFile;
         TVersionCheckOutcome outcome;
     } cases[] = {
+        {"the server's CA", Server->CertificateFile, TVersionCheckOutcome::vcoLatest},
         {"system store only", QString(), TVersionCheckOutcome::vcoConnectionError},
         {"another CA", Other->CertificateFile, TVersionCheckOutcome::vcoConnectionError},
-        {"the server's CA", Server->CertificateFile, TVersionCheckOutcome::vcoLatest},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

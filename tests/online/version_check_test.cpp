@@ -3,6 +3,7 @@
 
 #include "online/version_check.h"
 #include "online_support.h"
+#include "../qt_printers.h"
 
 #include "core/program.h"
 
@@ -103,8 +104,9 @@ TEST(VersionCheckAnswers, EachAnswerGivesItsOutcomeAndMessage) {
         EXPECT_EQ(r.URL, server.BaseURL() + "Version.xml");
         EXPECT_EQ(r.Running, kRunning);
         EXPECT_EQ(r.Published, c.published);
-        if (!c.message.isEmpty())
+        if (!c.message.isEmpty()) {
             EXPECT_EQ(r.Message, c.message);
+        }
         if (c.outcome == TVersionCheckOutcome::vcoDocumentError) {
             // the reader's error naming the address, never the connection message
             EXPECT_TRUE(r.Message.contains(r.URL)) << r.Message.toStdString();
