@@ -360,4 +360,19 @@ expect_report_failure "--sheet or --sail-list" "$examples/Aurora.dxt" -o "$rep/b
 [ ! -e "$rep/bad.html" ] || { echo "a failed report left a file" >&2; exit 1; }
 "$rav" report "$examples/Aurora.dxt" --sheet --locale C >/dev/null
 rm -rf "$rep"
+
+# check-version refuses an address it cannot use before any request
+expect_check_version_failure() {
+  local want="$1"; shift
+  set +e
+  out=$("$rav" check-version "$@" 2>"$work/check.err")
+  code=$?
+  set -e
+  [ "$code" -eq 2 ] || { echo "check-version $* exit code $code" >&2; exit 1; }
+  [ -z "$out" ] || { echo "check-version $*: output $out" >&2; exit 1; }
+  grep -qF -- "$want" "$work/check.err" || { echo "check-version $*: message $(cat "$work/check.err")" >&2; exit 1; }
+}
+expect_check_version_failure '"https://data.example.org/rav" does not end with "/"' --url https://data.example.org/rav
+expect_check_version_failure '"ftp://data.example.org/" is neither an https nor an http URL' --url ftp://data.example.org/
+expect_check_version_failure "$work/none.pem" --url https://data.example.org/ --ca-file "$work/none.pem"
 echo ok

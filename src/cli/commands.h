@@ -52,5 +52,6 @@ TCommand RegisterValidateCommand(CLI::App &app);
 TCommand RegisterUnitsCommand(CLI::App &app);
 TCommand RegisterSailsCommand(CLI::App &app);
 TCommand RegisterReportCommand(CLI::App &app);
+TCommand RegisterCheckVersionCommand(CLI::App &app);
 
 } // namespace cli

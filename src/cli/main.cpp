@@ -54,6 +54,7 @@ int main(int argc, char **argv) {
         cli::RegisterUnitsCommand(app),
         cli::RegisterSailsCommand(app),
         cli::RegisterReportCommand(app),
+        cli::RegisterCheckVersionCommand(app),
     };
 
     try {
