@@ -61,10 +61,13 @@ TCommand RegisterCheckVersionCommand(CLI::App &app) {
                     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
                     std::fflush(stdout);
                 }
+                // The connection message is one of the check's own messages:
+                // it goes to standard output like the other two (and, as an
+                // error, to standard error too, exit 2).
+                if (!o->json && (!result.Failed() || result.Outcome == online::TVersionCheckOutcome::vcoConnectionError))
+                    PrintLine(result.Message);
                 if (result.Failed())
                     throw ERavError(result.Message);   // reported on standard error, exit 2
-                if (!o->json)
-                    PrintLine(result.Message);
                 return result.Available() ? kExitFindings : kExitOk;
             }};
 }

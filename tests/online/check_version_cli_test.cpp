@@ -96,10 +96,13 @@ TEST(CheckVersionCommand, ConnectionFailureAndTimeout) {
     server.SetSilent(true);
     const TRun run = RunRav({"check-version", "--url", server.BaseURL(), "--timeout", "0.5"});
     EXPECT_EQ(run.ExitCode, 2);
-    EXPECT_EQ(run.Out, "");
-    // carriage returns become line feeds
-    EXPECT_EQ(run.Err, "rav: It was not possible to connect to the ZAN server. It is possible that there is no Internet "
-                       "connectivity.\nError message was: \nThe server did not answer within 0.5 seconds\n");
+    // the check's own message on standard output, carriage returns as line
+    // feeds, and as the error on standard error
+    const QByteArray message = "It was not possible to connect to the ZAN server. It is possible that there is no "
+                               "Internet connectivity.\nError message was: \nThe server did not answer within 0.5 "
+                               "seconds\n";
+    EXPECT_EQ(run.Out, message);
+    EXPECT_EQ(run.Err, "rav: " + message);
 }
 
 TEST(CheckVersionCommand, JsonObject) {
