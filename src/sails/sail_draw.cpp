@@ -85,6 +85,18 @@ double TCustomSail::LabelGap() const {
 
 namespace sails::draw {
 
+void RigThenSail(TSailOutput &out, bool hideRig,
+                 std::initializer_list<std::pair<TWorldPoint, TWorldPoint>> rigLines) {
+    if (!hideRig) {
+        out.SetGroup(TSailGroup::sgRig);
+        out.SetPen(TSailPen::spRig);
+        for (const auto &[a, b] : rigLines)
+            out.Line(a, b);
+    }
+    out.SetGroup(TSailGroup::sgSail);
+    out.SetPen(TSailPen::spSail);
+}
+
 QString Value(double v, const char *picture) {
     if (!std::isfinite(v))
         return QStringLiteral("-");

@@ -28,14 +28,7 @@ void TMainsailFigure::DrawSail(TSailOutput &out) const {
     const TWorldPoint top = Plus(head, measured.HB, 0);
     const double gap = LabelGap();
 
-    if (!HideRig) {
-        out.SetGroup(TSailGroup::sgRig);
-        out.SetPen(TSailPen::spRig);
-        out.Line(head, mastBase);
-        out.Line(clew, tack);
-    }
-    out.SetGroup(TSailGroup::sgSail);
-    out.SetPen(TSailPen::spSail);
+    RigThenSail(out, HideRig, {{head, mastBase}, {clew, tack}});
 
     TGirthHeights h;
     try {
@@ -113,14 +106,7 @@ void TMizzenStaysail::DrawSail(TSailOutput &out) const {
         return;
     const TWorldPoint mastBase = W(MastBase()), head = W(Head()), clew = W(Clew()), tack = W(Tack()),
                       mgLuff = W(MGLuff()), mgLeech = W(MGLeech());
-    if (!HideRig) {
-        out.SetGroup(TSailGroup::sgRig);
-        out.SetPen(TSailPen::spRig);
-        out.Line(head, mastBase);
-        out.Line(mastBase, tack);
-    }
-    out.SetGroup(TSailGroup::sgSail);
-    out.SetPen(TSailPen::spSail);
+    RigThenSail(out, HideRig, {{head, mastBase}, {mastBase, tack}});
     TSailPath outline;
     outline.MoveTo(tack);
     outline.LineTo(head);

@@ -9,16 +9,8 @@ using namespace sails::draw;
 void TQuadSail::DrawSail(TSailOutput &out) const {
     const TWorldPoint tack = W(GetVector(iTack)), head = W(GetVector(iHead)), peak = W(GetVector(iPeak)),
                       clew = W(GetVector(iClew)), girth = W(GetVector(iGirth));
-    if (!HideRig) {
-        out.SetGroup(TSailGroup::sgRig);
-        out.SetPen(TSailPen::spRig);
-        out.Line(girth, head);
-        out.Line(clew, head);
-        out.Line(girth, peak);
-        out.Line(clew, peak);
-    }
-    out.SetGroup(TSailGroup::sgSail);
-    out.SetPen(TSailPen::spSail);
+    // the construction lines of the quadrilateral
+    RigThenSail(out, HideRig, {{girth, head}, {clew, head}, {girth, peak}, {clew, peak}});
     TSailPath outline;
     outline.MoveTo(tack);
     for (const TWorldPoint &p : {clew, girth, peak, head})

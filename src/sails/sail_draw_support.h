@@ -7,6 +7,9 @@
 
 #include <QString>
 
+#include <initializer_list>
+#include <utility>
+
 namespace sails::draw {
 
 inline TWorldPoint W(const TSailPoint &p) { return {p.x, p.z}; }
@@ -31,5 +34,10 @@ void AppendRun(TSailPath &path, const std::vector<TWorldPoint> &run, bool backwa
 // when negative.
 void AlongLine(TSailOutput &out, const TWorldPoint &a, const TWorldPoint &b, const QString &text, double offset,
                const TWorldPoint &side);
+
+// The rig lines (group "rig", grey dashed) unless `hideRig`, then the group
+// "sail" with the sail's pen, where every figure goes on.
+void RigThenSail(TSailOutput &out, bool hideRig,
+                 std::initializer_list<std::pair<TWorldPoint, TWorldPoint>> rigLines);
 
 } // namespace sails::draw
