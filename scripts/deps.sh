@@ -4,7 +4,7 @@ set -euo pipefail
 
 RAV_PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
-  qt6-base-dev qt6-svg-dev
+  qt6-base-dev qt6-svg-dev qt6-webengine-dev
   desktop-file-utils shared-mime-info
   libxml2-dev libxslt1-dev
   libalglib-dev libmuparser-dev
