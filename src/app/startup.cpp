@@ -215,13 +215,17 @@ bool TToolTipDuration::eventFilter(QObject *watched, QEvent *event) {
 
 // ---------------------------------------------------------------- ending as a user would
 
-TUserClose::TUserClose(QMainWindow *window, QObject *parent) : QObject(parent), FWindow(window) {}
+TUserClose::TUserClose(QMainWindow *window, QObject *parent) : QObject(parent), FWindow(window) {
+    FTimer.setSingleShot(true);
+    FTimer.setInterval(10);
+    connect(&FTimer, &QTimer::timeout, this, &TUserClose::Step);
+}
 
 void TUserClose::Start() {
     if (FRound > 0)
         return;  // already on its way
     FRound = 1;
-    QTimer::singleShot(0, this, &TUserClose::Step);
+    FTimer.start();
 }
 
 namespace {
@@ -261,31 +265,29 @@ bool DismissDialogs(QWidget *keep, bool answerNo) {
 } // namespace
 
 void TUserClose::Step() {
-    static bool closing = false;  // a close() below may run this again from a dialog's loop
-    const bool answerNo = FRound >= 2;
-    if (DismissDialogs(FWindow, answerNo)) {
-        QTimer::singleShot(10, this, &TUserClose::Step);  // let their loops unwind first
+    if (DismissDialogs(FWindow, FRound >= 2)) {
+        FTimer.start();  // again once their loops have unwound
         return;
     }
-    if (closing)
+    if (FClosing) {
+        FTimer.start();  // the close below is still running: watch for its questions
         return;
+    }
     if (!FWindow || !FWindow->isVisible()) {
         QCoreApplication::quit();
         return;
     }
-    closing = true;
+    FClosing = true;
+    FTimer.start();  // fires inside the loops of the questions the close asks
     const bool closed = FWindow->close();
-    closing = false;
-    if (closed) {
+    FClosing = false;
+    if (closed || ++FRound > 3) {
+        // Closed, or the window keeps refusing: end anyway, the request came from outside.
+        FTimer.stop();
         QCoreApplication::quit();
         return;
     }
-    if (++FRound > 3) {
-        // The window keeps refusing: end anyway, the request came from outside.
-        QCoreApplication::quit();
-        return;
-    }
-    QTimer::singleShot(10, this, &TUserClose::Step);
+    FTimer.start();
 }
 
 // ---------------------------------------------------------------- the first paint

@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 
@@ -106,7 +107,9 @@ public:
 private:
     void Step();
     QPointer<QMainWindow> FWindow;
+    QTimer FTimer;
     int FRound = 0;
+    bool FClosing = false;
 };
 
 // Watches paint events; once the main window and the window of `file` (its
