@@ -439,6 +439,7 @@ QUrl TChrome::URL() const { return FView->url(); }
 
 void TChrome::SetURL(const QUrl &url) {
     FPage->Allow(url);
+    OnLoadStarted();   // at once: the browser reports its start a moment later
     FView->load(url);
 }
 
