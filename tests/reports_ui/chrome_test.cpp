@@ -361,13 +361,38 @@ TEST(ChromeCommands, KeysWorkWhileThePageHasTheFocus) {
         {window->aResetZoom, Qt::Key_0, Qt::ControlModifier},
         {window->aZoomIn, Qt::Key_Plus, Qt::ControlModifier},
         {window->aZoomOut, Qt::Key_Minus, Qt::ControlModifier},
+        {window->aZoomIn, Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier},
+        {window->aZoomOut, Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.action->objectName().toStdString());
         TSpy<> triggered(c.action, &QAction::triggered);
         KeyClick(page, static_cast<Qt::Key>(c.key), c.modifiers);
         EXPECT_EQ(triggered.Count(), 1);
+        // The page hands the key back unused: it runs nothing a second time.
+        Spin(150);
+        EXPECT_EQ(triggered.Count(), 1);
     }
+}
+
+TEST(ChromeCommands, KeysReachTheReportBeforeTheMainWindowsCommandsOfTheSameKeys) {
+    TShownReport report;
+    ASSERT_TRUE(report.Shown);
+    TChrome *window = report.Window;
+    QObject::disconnect(window->aSave, &QAction::triggered, nullptr, nullptr);
+    auto *mainSave = new QAction(QStringLiteral("Save"), &report.Host);
+    mainSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    report.Host.addAction(mainSave);
+    report.Host.activateWindow();
+    QWidget *page = window->View()->focusProxy();
+    page->setFocus();
+    ASSERT_TRUE(SpinUntil([&] { return page->hasFocus(); }, 3000));
+    TSpy<> ours(window->aSave, &QAction::triggered);
+    TSpy<> theirs(mainSave, &QAction::triggered);
+    KeyClick(page, Qt::Key_S, Qt::ControlModifier);
+    Spin(100);
+    EXPECT_EQ(ours.Count(), 1);
+    EXPECT_EQ(theirs.Count(), 0);
 }
 
 TEST(ChromeCommands, ZoomMovesBetweenTheBrowserSteps) {
@@ -534,6 +559,31 @@ TEST(ChromeCommands, PrintsOnAPrinter) {
     ASSERT_TRUE(SpinUntil([&] { return finished.Count() > 0; }, 30000));
     EXPECT_TRUE(std::get<0>(finished.Calls.back()));
     EXPECT_TRUE(FileBytes(file).startsWith("%PDF"));
+}
+
+TEST(ChromeFailure, AWindowWhoseBrowserStoppedStillSavesAndShowsTheReportAgain) {
+    TShownReport report;
+    ASSERT_TRUE(report.Shown);
+    TChrome *window = report.Window;
+    TSpy<bool> loaded(window, &TChrome::LoadFinished);
+    window->SetURL(QUrl(QStringLiteral("chrome://crash")));
+    ASSERT_TRUE(SpinUntil([&] { return window->StatusText().contains(QStringLiteral("browser stopped")); }, 20000))
+        << window->StatusText().toStdString();
+    EXPECT_FALSE(window->Shown());
+    EXPECT_FALSE(window->Loading());
+    EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("kept.html"));
+    window->SaveToHTML(file);
+    EXPECT_EQ(FileBytes(file), QByteArray("\xEF\xBB\xBF") + kPage.toUtf8());
+
+    const int before = loaded.Count();
+    window->aRefresh->trigger();
+    ASSERT_TRUE(SpinUntil([&] { return loaded.Count() > before && std::get<0>(loaded.Calls.back()); }, 20000));
+    EXPECT_EQ(window->StatusText(), QStringLiteral("Ready"));
+    EXPECT_EQ(RunScript(window->View()->page(), QStringLiteral("document.getElementById('text').textContent")).toString(),
+              QStringLiteral("Ærø – 5 m² · Ωmega"));
 }
 
 // ------------------------------------------------------------------ closing

@@ -46,9 +46,13 @@ QVariant RunScript(QWebEnginePage *page, const QString &script) {
 }
 
 void KeyClick(QWidget *target, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    // Every press has a time of its own, as the window system's have.
+    static quint64 clock = 1000;
     QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    press.setTimestamp(++clock);
     QApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    release.setTimestamp(++clock);
     QApplication::sendEvent(target, &release);
 }
 

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -669,6 +670,46 @@ void TChrome::CloseAndNotify() {
         sub->close();
     else
         close();
+}
+
+QAction *TChrome::ActionForKey(const QKeyEvent *event) const {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    QList<QKeySequence> candidates{QKeySequence(QKeyCombination(modifiers, Qt::Key(key)))};
+    // A symbol typed with Shift ("+" on most keyboards) also means the key without it.
+    const bool symbol = key >= 0x21 && key <= 0x7e && !QChar(key).isLetterOrNumber();
+    if (symbol && (modifiers & Qt::ShiftModifier))
+        candidates << QKeySequence(QKeyCombination(modifiers & ~Qt::ShiftModifier, Qt::Key(key)));
+    for (QAction *action : {aResetZoom, aZoomIn, aZoomOut, aSave, aSend, aPrint, aRefresh, aExportPdf})
+        if (action->isEnabled())
+            for (const QKeySequence &keys : action->shortcuts())
+                if (candidates.contains(keys))
+                    return action;
+    return nullptr;
+}
+
+bool TChrome::event(QEvent *event) {
+    // A key of this window's commands, pressed anywhere in it (the page
+    // included), is this window's: it runs here, before the main window's
+    // commands with the same keys can claim it. The page hands a key it did
+    // not use back to the window a moment later, as a copy with the same
+    // time stamp: that copy is the same key press and runs nothing again.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (QAction *action = ActionForKey(key)) {
+            event->accept();
+            const bool handedBack = key->timestamp() != 0 && key->timestamp() == FLastKeyTime &&
+                                    key->key() == FLastKey && key->modifiers() == FLastKeyModifiers;
+            if (!handedBack) {
+                FLastKeyTime = key->timestamp();
+                FLastKey = key->key();
+                FLastKeyModifiers = key->modifiers();
+                action->trigger();
+            }
+            return true;
+        }
+    }
+    return QMainWindow::event(event);
 }
 
 void TChrome::closeEvent(QCloseEvent *event) {

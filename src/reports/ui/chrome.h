@@ -18,6 +18,7 @@
 
 class QAction;
 class QFileDialog;
+class QKeyEvent;
 class QLabel;
 class QMdiArea;
 class QPrinter;
@@ -103,10 +104,13 @@ protected:
     // Sets up the proposed file name of the save dialog from the window caption.
     virtual void PrepareSaveDialog(QFileDialog &dialog);
 
+    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void CreateActions();
+    // The enabled command whose key `event` is; null when none.
+    QAction *ActionForKey(const QKeyEvent *event) const;
     QAction *NewAction(const char *name, const QString &caption, const QString &hint, const QString &icon,
                        const QList<QKeySequence> &keys);
     void SetStatus(const QString &text);
@@ -139,6 +143,10 @@ private:
     bool FBrowserFailed = false;
     bool FNotifyMainForm = false;
     bool FClosing = false;
+    // The last key press that ran a command (see event()).
+    quint64 FLastKeyTime = 0;
+    int FLastKey = 0;
+    Qt::KeyboardModifiers FLastKeyModifiers;
 
 public:
     QAction *aResetZoom = nullptr;
