@@ -188,11 +188,13 @@ TEST(ChromeLoading, TheTextGoesThroughAPrivateTemporaryFileThatIsDeletedWhenShow
               kOwnerReadWrite | QFileDevice::ExeOwner | QFileDevice::ExeUser);
     EXPECT_EQ(FileBytes(temp), QByteArray("\xEF\xBB\xBF") + kPage.toUtf8());
     EXPECT_EQ(window->StatusText(), QStringLiteral("Loading..."));
+    EXPECT_EQ(window->cursor().shape(), Qt::BusyCursor);
 
     ASSERT_TRUE(WaitLoaded(window, loaded, 0));
     EXPECT_FALSE(QFileInfo::exists(temp));
     EXPECT_TRUE(window->TempFile().isEmpty());
     EXPECT_EQ(window->StatusText(), QStringLiteral("Ready"));
+    EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
     // The byte-order mark made the browser read the text as UTF-8.
     EXPECT_EQ(RunScript(window->View()->page(), QStringLiteral("document.getElementById('text').textContent")).toString(),
               QStringLiteral("Ærø – 5 m² · Ωmega"));
@@ -301,6 +303,24 @@ TEST(ChromeLinks, MailAndNewWindowLinksGoToTheUsersPrograms) {
         EXPECT_EQ(catcher.Urls.size(), 1);
         EXPECT_EQ(report.Url(), shown);
     }
+}
+
+TEST(ChromeLinks, ADownloadGoesWhereTheSaveDialogSays) {
+    const QString page = kPage + QStringLiteral(
+        "<a id=\"download\" download=\"notes.txt\" href=\"data:text/plain;charset=utf-8,measured%20afloat\">notes</a>");
+    TShownReport report(page);
+    ASSERT_TRUE(report.Shown);
+    TDialogs dialogs;
+    TUrlCatcher opened({QStringLiteral("file")});
+    QTemporaryDir dir;
+    dialogs.Answer = dir.filePath(QStringLiteral("kept/notes-copy.txt"));
+    QDir().mkpath(dir.filePath(QStringLiteral("kept")));
+    ClickElement(report.Window, QStringLiteral("download"));
+    ASSERT_TRUE(SpinUntil([&] { return !opened.Urls.isEmpty(); }, 15000));
+    EXPECT_EQ(dialogs.Proposals, QStringList{QStringLiteral("notes.txt")});
+    EXPECT_EQ(FileBytes(dialogs.Answer), QByteArray("measured afloat"));
+    EXPECT_EQ(opened.Urls.value(0), QUrl::fromLocalFile(dir.filePath(QStringLiteral("kept"))));
+    EXPECT_EQ(report.Window->StatusText(), QStringLiteral("Ready"));
 }
 
 // ------------------------------------------------------------------ commands
