@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -261,8 +262,15 @@ TEST(WrittenReportPdf, IsAnA4Document) {
     ASSERT_EQ(run.ExitCode, 0) << Describe(run);
     const QByteArray pdf = ReadAll(out);
     ASSERT_TRUE(pdf.startsWith("%PDF-")) << pdf.left(20).toStdString();
-    // A4 is 595 x 842 points.
-    EXPECT_TRUE(pdf.contains("595") && pdf.contains("842"));
+    // Every page is A4: 595 x 842 points (210 x 297 mm).
+    const QRegularExpression box(QStringLiteral("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]"));
+    int pages = 0;
+    for (const auto &m : box.globalMatch(QString::fromLatin1(pdf))) {
+        ++pages;
+        EXPECT_NEAR(m.captured(1).toDouble(), 595.3, 1.0);
+        EXPECT_NEAR(m.captured(2).toDouble(), 841.9, 1.0);
+    }
+    EXPECT_GT(pages, 0);
 }
 
 struct TFailedCase {
