@@ -57,7 +57,7 @@ TEST(Splash, LabelReadsTheTitleInTheColourOfThePicturesCentrePixel) {
     EXPECT_EQ(app::TSplash::CentreColour(picture), centre);
     // The picture's centre is opaque, so the label is readable on white.
     EXPECT_EQ(centre.alpha(), 255);
-    EXPECT_NE(centre.rgb(), QColor(Qt::white).rgb());
+    EXPECT_LT(centre.lightness(), 128) << "too pale to read on the white panel";
 
     app::TSplash splash;
     auto *label = splash.findChild<QLabel *>(QStringLiteral("Label1"));
