@@ -111,9 +111,16 @@ int main(int argc, char *argv[]) {
         break;
     }
 
-    // A report written from a console or a script needs no display.
-    if (app::NeedsOffscreenPlatform(line))
+    // A report written from a console or a script needs no display; the
+    // windows do.
+    if (app::NeedsOffscreenPlatform(line)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    } else if (line.Action == TAction::caRun && qEnvironmentVariableIsEmpty("DISPLAY") &&
+               qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        PrintError(QStringLiteral("no display to show the windows on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                                  ""raveditor FILE --sheet -o OUT" writes a report without one"));
+        return 2;
+    }
     // The browser engine shares its drawing contexts with the windows.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QCoreApplication::setOrganizationName(app::kOrganisationName);
