@@ -118,7 +118,7 @@ int main(int argc, char *argv[]) {
     } else if (line.Action == TAction::caRun && qEnvironmentVariableIsEmpty("DISPLAY") &&
                qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         PrintError(QStringLiteral("no display to show the windows on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
-                                  ""raveditor FILE --sheet -o OUT" writes a report without one"));
+                                  "\"raveditor FILE --sheet -o OUT\" writes a report without one"));
         return 2;
     }
     // The browser engine shares its drawing contexts with the windows.
