@@ -10,7 +10,7 @@
 #include "core/errors.h"
 #include "core/program.h"
 #include "online/hand_off.h"
-#include "reports/ui/report_windows.h"
+#include "app/report_windows_module.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,10 +38,10 @@ void PrintError(const QString &text) { Print(stderr, QStringLiteral("raveditor: 
 int WriteReport(const app::TCommandLine &line) {
     const QString file = app::AbsoluteStartupPath(line.File, QDir::currentPath());
     const QString out = app::AbsoluteStartupPath(line.Output, QDir::currentPath());
-    const auto kind = line.Report == app::TStartupReport::srSheet ? reports::TReportKind::rkSheet
-                                                                   : reports::TReportKind::rkSailList;
+    const auto kind = line.Report == app::TStartupReport::srSheet ? app::TReportWindowKind::rkSheet
+                                                                   : app::TReportWindowKind::rkSailList;
     try {
-        reports::WriteReportFile(file, kind, out);
+        app::WriteReportFile(file, kind, out);
         return 0;
     } catch (const ERavError &e) {
         PrintError(e.Message());

@@ -61,7 +61,7 @@ public:
     // Prints the shown page on `printer` (kept until PrintFinished).
     void Print(std::unique_ptr<QPrinter> printer);
     // Closes the window; afterwards CloseNotified asks the main window to go on closing.
-    void CloseAndNotify();
+    Q_INVOKABLE void CloseAndNotify();
 
     QString HTML() const { return FHTML; }
     // The address the browser shows; setting it loads that address.
