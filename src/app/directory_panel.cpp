@@ -90,6 +90,12 @@ void TDirectoryPanel::SetFolder(const QString &folder) {
     if (folder.isEmpty())
         return;
     FFolder = folder;
+    Show(folder, true);
+}
+
+void TDirectoryPanel::ShowFolder(const QString &folder) { Show(folder, false); }
+
+void TDirectoryPanel::Show(const QString &folder, bool remember) {
     const QFileInfo info(folder);
     if (!info.isDir())
         return;
@@ -98,18 +104,23 @@ void TDirectoryPanel::SetFolder(const QString &folder) {
     if (index.isValid()) {
         for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
             FFolderList->expand(p);
+        FShowingOnly = !remember;
         FFolderList->setCurrentIndex(index);   // lists the folder through OnTreeCurrentChanged
+        FShowingOnly = false;
         FFolderList->scrollTo(index, QAbstractItemView::PositionAtCenter);
+        if (remember)
+            FFolder = path;
     }
-    FFolder = path;
     ShowFolderInList(path);
 }
 
 void TDirectoryPanel::OnTreeCurrentChanged(const QModelIndex &current) {
     if (!current.isValid())
         return;
-    FFolder = FFolderModel->filePath(current);
-    ShowFolderInList(FFolder);
+    const QString folder = FFolderModel->filePath(current);
+    if (!FShowingOnly)
+        FFolder = folder;
+    ShowFolderInList(folder);
 }
 
 void TDirectoryPanel::ShowFolderInList(const QString &folder) {

@@ -31,6 +31,9 @@ public:
     // Selects `folder` in the tree and lists its files; a folder that does not
     // exist is remembered but nothing else changes.
     void SetFolder(const QString &folder);
+    // Shows `folder` without taking it as the chosen one (the start-up folder
+    // when the settings named none); Folder() stays as it was.
+    void ShowFolder(const QString &folder);
 
     int FilterIndex() const;
     void SetFilterIndex(int index);
@@ -58,11 +61,13 @@ signals:
     void ContextMenuRequested(const QPoint &globalPos);
 
 private:
+    void Show(const QString &folder, bool remember);
     void ShowFolderInList(const QString &folder);
     void InstallFileModel(const QString &folder);
     void OnTreeCurrentChanged(const QModelIndex &current);
 
     QString FFolder;
+    bool FShowingOnly = false;
     QSplitter *FSplitter;
     QTreeView *FFolderList;
     QListView *FFileList;

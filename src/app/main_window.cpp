@@ -150,6 +150,8 @@ TRAVEditorMainForm::TRAVEditorMainForm(QWidget *parent) : QMainWindow(parent) {
 }
 
 TRAVEditorMainForm::~TRAVEditorMainForm() {
+    // the children go after this body: nothing may reach the actions any more
+    FDestroying = true;
     if (FVersionCheck && FVersionCheck->IsRunning()) {
         FVersionCheck->Cancel();
         QApplication::restoreOverrideCursor();
@@ -384,7 +386,10 @@ void TRAVEditorMainForm::ReadSettings() {
     aDocSelector->setChecked(w.DocSelectorVisible);
     FPgScroll->setVisible(w.DocSelectorVisible);
     FFileView->SetFilterIndex(w.FilterIndex);
-    FFileView->SetFolder(w.Directory.isEmpty() ? QDir::homePath() : w.Directory);
+    if (w.Directory.isEmpty())
+        FFileView->ShowFolder(QDir::homePath());   // chosen only once the user picks it
+    else
+        FFileView->SetFolder(w.Directory);
     setGeometry(w.Geometry);
     if (w.WindowState == TWindowState::wsMaximized)
         setWindowState(windowState() | Qt::WindowMaximized);
@@ -490,6 +495,8 @@ void TRAVEditorMainForm::AddDocumentWindow(editor::TDocumentEditor *view) {
     connect(view, &editor::TDocumentEditor::FileLoadedOrSaved, this, [this](const QString &path) { AddRecent(path); },
             Qt::QueuedConnection);
     connect(sub, &QObject::destroyed, this, [this, sub]() {
+        if (FDestroying)
+            return;
         FDocSelector->RemoveButton(sub);
         UpdateActions();
     });
@@ -541,6 +548,7 @@ void TRAVEditorMainForm::AddRecent(const QString &path) {
 void TRAVEditorMainForm::RebuildRecentMenu() {
     for (QAction *item : std::as_const(FRecentItems)) {
         FFileMenu->removeAction(item);
+        item->setParent(nullptr);   // out of findChild's sight now, deleted once its signal is done
         item->deleteLater();
     }
     FRecentItems.clear();
@@ -557,7 +565,10 @@ void TRAVEditorMainForm::RebuildRecentMenu() {
         auto *item = new QAction(FRecent.Caption(i), this);
         item->setObjectName(QStringLiteral("Recent%1").arg(i + 1));
         item->setStatusTip(path);
-        connect(item, &QAction::triggered, this, [this, path]() { OpenDatReported(path); });
+        connect(item, &QAction::triggered, this, [this, path]() {
+            if (OpenDatReported(path))
+                AddRecent(path);   // also when its window was open already
+        });
         FFileMenu->insertAction(FExitDivider, item);
         FRecentItems << item;
     }
@@ -620,7 +631,6 @@ void TRAVEditorMainForm::closeEvent(QCloseEvent *event) {
         return;
     }
     WriteSettings();
-    FClosed = true;
     event->accept();
 }
 
@@ -669,7 +679,7 @@ void TRAVEditorMainForm::DropFiles(const QStringList &files) {
 // -------------------------------------------------------------------- enabling
 
 void TRAVEditorMainForm::UpdateActions() {
-    if (FClosed)
+    if (FDestroying)
         return;
     const editor::TDocumentEditor *ed = ActiveEditor();
     const bool anyEditor = ed != nullptr;

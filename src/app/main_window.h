@@ -174,7 +174,7 @@ private:
 
     int FFileViewWidth = kDefaultFileViewWidth;
     bool FShownOnce = false;
-    bool FClosed = false;
+    bool FDestroying = false;
     QStringList FPendingOpens;
     bool FOpening = false;
     bool FUpdatePending = false;
