@@ -18,6 +18,8 @@
 #include "record/dat_record.h"
 #include "record/legacy_import.h"
 #include "record/validation.h"
+#include "reports/ui/chrome.h"
+#include "reports/ui/report_windows.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -604,7 +606,10 @@ bool TRAVEditorMainForm::CloseQuery() {
     // report windows close through their own close first; a data-file window
     // with unsaved changes asks, and Cancel there stops here
     const QList<QMdiSubWindow *> windows = FMdiArea->subWindowList();
-    for (QMdiSubWindow *sub : windows) {
+    for (QMdiSubWindow *sub : windows)
+        if (auto *report = qobject_cast<reports::TChrome *>(sub->widget()); report && !sub->isHidden())
+            report->CloseAndNotify();
+    for (QMdiSubWindow *sub : FMdiArea->subWindowList()) {
         if (sub->isHidden())
             continue;
         if (!sub->close())
@@ -691,9 +696,8 @@ void TRAVEditorMainForm::UpdateActions() {
     aRevert->setEnabled(editorActive && modified);
     aValidate->setEnabled(anyEditor && !modified);
     aCompare->setEnabled(anyEditor && !modified);
-    // the report windows come with their own part of the program
-    aMeasurementPrint->setEnabled(false);
-    aPrintSails->setEnabled(false);
+    aMeasurementPrint->setEnabled(editorActive && !modified);
+    aPrintSails->setEnabled(anyEditor && !modified);
     aCheckVer->setEnabled(!(FVersionCheck && FVersionCheck->IsRunning()));
 
     const bool children = !FMdiArea->subWindowList().isEmpty();
@@ -801,9 +805,19 @@ void TRAVEditorMainForm::DoSaveAs() {
     });
 }
 
-void TRAVEditorMainForm::DoMeasurementPrint() {}
+void TRAVEditorMainForm::DoMeasurementPrint() {
+    editor::TDocumentEditor *ed = ActiveEditor();
+    if (!ed || !ed->IsBound() || ed->Modified())
+        return;
+    Guarded([&]() { reports::ShowMeasurementSheet(FMdiArea, ed->Record()); });
+}
 
-void TRAVEditorMainForm::DoPrintSails() {}
+void TRAVEditorMainForm::DoPrintSails() {
+    editor::TDocumentEditor *ed = ActiveEditor();
+    if (!ed || ed->Modified())
+        return;
+    Guarded([&]() { reports::ShowSailList(FMdiArea, ed->Record()); });
+}
 
 void TRAVEditorMainForm::DoRevert() {
     editor::TDocumentEditor *ed = ActiveEditor();

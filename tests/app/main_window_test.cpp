@@ -17,6 +17,8 @@
 #include "editor/record_view.h"
 #include "online/desktop_association.h"
 #include "online/hand_off.h"
+#include "reports/report_builder.h"
+#include "reports/ui/chrome.h"
 
 #include <gtest/gtest.h>
 
@@ -408,6 +410,50 @@ TEST_F(MainWindow, ANewDocumentIsNumberedAndSavedUnderTheChosenName) {
     EXPECT_FALSE(view->Modified());
     EXPECT_EQ(view->Identity(), app::DocumentIdentity(target));
     EXPECT_EQ(Form->DocumentWindow(target)->widget(), view);
+}
+
+TEST_F(MainWindow, ReportWindowsOpenForTheActiveFileAndCloseFirst) {
+    NewForm();
+    const QString aurora = Copy("Aurora.dxt", "Aurora.dxt");
+    Form->OpenDat(aurora);
+    Form->UpdateActions();
+    ASSERT_TRUE(Action("aMeasurementPrint")->isEnabled());
+    ASSERT_TRUE(Action("aPrintSails")->isEnabled());
+    TZanDatRecord &record = qobject_cast<editor::TDocumentEditor *>(Form->DocumentWindow(aurora)->widget())->Record();
+    const QString sheet = reports::MeasurementSheetCaption(record);
+    const QString sails = reports::SailListCaption(record);
+
+    const auto reportCount = [this]() {
+        int n = 0;
+        for (QMdiSubWindow *sub : Form->MdiArea()->subWindowList())
+            if (!sub->isHidden() && qobject_cast<reports::TChrome *>(sub->widget()))
+                ++n;
+        return n;
+    };
+    Action("aMeasurementPrint")->trigger();
+    Form->MdiArea()->setActiveSubWindow(Form->DocumentWindow(aurora));
+    Form->UpdateActions();
+    Action("aPrintSails")->trigger();
+    Form->MdiArea()->setActiveSubWindow(Form->DocumentWindow(aurora));
+    Form->UpdateActions();
+    Action("aPrintSails")->trigger();   // the sail list's window is reused
+    EXPECT_EQ(reportCount(), 2);
+    EXPECT_NE(reports::TChrome::FindSelf(Form->MdiArea(), sheet), nullptr);
+    reports::TChrome *list = reports::TChrome::FindSelf(Form->MdiArea(), sails);
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->HTML().contains(QStringLiteral("Aurora")));
+
+    // a report window is no data-file window: the file commands rest
+    Form->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(list->parentWidget()));
+    Form->UpdateActions();
+    EXPECT_FALSE(Action("aSaveAs")->isEnabled());
+    EXPECT_FALSE(Action("aMeasurementPrint")->isEnabled());
+    EXPECT_EQ(Form->DocSelector()->Count(), 1);
+
+    EXPECT_TRUE(Form->CloseQuery());
+    apptest::ProcessEvents(20);
+    EXPECT_EQ(reportCount(), 0);
+    EXPECT_EQ(DocumentCount(), 0);
 }
 
 // ------------------------------------------------------------------ import
