@@ -19,6 +19,8 @@ struct TConfigHome {
         if (!Dir.isValid())
             throw std::runtime_error("no temporary folder for XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(Dir.path()));
+        // the per-user desktop files (file association) go to a folder of their own
+        qputenv("XDG_DATA_HOME", QFile::encodeName(Dir.path() + QStringLiteral("/data")));
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
 };
@@ -33,6 +35,8 @@ TConfigHome &Home() {
 } // namespace
 
 QString ConfigHome() { return Home().Dir.path(); }
+
+QString DataHome() { return Home().Dir.path() + QStringLiteral("/data"); }
 
 std::unique_ptr<QSettings> StoreFromText(const QByteArray &text) {
     static int counter = 0;

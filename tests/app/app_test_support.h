@@ -13,6 +13,8 @@ namespace apptest {
 
 // The temporary folder XDG_CONFIG_HOME points at for this test program.
 QString ConfigHome();
+// The temporary folder XDG_DATA_HOME points at.
+QString DataHome();
 
 // Writes `text` (INI syntax) to a new file of its own under the config home
 // and opens it: a store read from its text, shared with no other test.
