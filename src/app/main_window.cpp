@@ -18,8 +18,7 @@
 #include "record/dat_record.h"
 #include "record/legacy_import.h"
 #include "record/validation.h"
-#include "reports/ui/chrome.h"
-#include "reports/ui/report_windows.h"
+#include "app/report_windows_module.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -607,8 +606,8 @@ bool TRAVEditorMainForm::CloseQuery() {
     // with unsaved changes asks, and Cancel there stops here
     const QList<QMdiSubWindow *> windows = FMdiArea->subWindowList();
     for (QMdiSubWindow *sub : windows)
-        if (auto *report = qobject_cast<reports::TChrome *>(sub->widget()); report && !sub->isHidden())
-            report->CloseAndNotify();
+        if (IsReportWindow(sub->widget()) && !sub->isHidden())
+            CloseReportWindow(sub->widget());
     for (QMdiSubWindow *sub : FMdiArea->subWindowList()) {
         if (sub->isHidden())
             continue;
@@ -809,14 +808,14 @@ void TRAVEditorMainForm::DoMeasurementPrint() {
     editor::TDocumentEditor *ed = ActiveEditor();
     if (!ed || !ed->IsBound() || ed->Modified())
         return;
-    Guarded([&]() { reports::ShowMeasurementSheet(FMdiArea, ed->Record()); });
+    Guarded([&]() { ShowReportWindow(FMdiArea, ed->Record(), TReportWindowKind::rkSheet); });
 }
 
 void TRAVEditorMainForm::DoPrintSails() {
     editor::TDocumentEditor *ed = ActiveEditor();
     if (!ed || ed->Modified())
         return;
-    Guarded([&]() { reports::ShowSailList(FMdiArea, ed->Record()); });
+    Guarded([&]() { ShowReportWindow(FMdiArea, ed->Record(), TReportWindowKind::rkSailList); });
 }
 
 void TRAVEditorMainForm::DoRevert() {

@@ -18,7 +18,7 @@
 #include "online/desktop_association.h"
 #include "online/hand_off.h"
 #include "reports/report_builder.h"
-#include "reports/ui/chrome.h"
+#include "app/report_windows_module.h"
 
 #include <gtest/gtest.h>
 
@@ -426,9 +426,18 @@ TEST_F(MainWindow, ReportWindowsOpenForTheActiveFileAndCloseFirst) {
     const auto reportCount = [this]() {
         int n = 0;
         for (QMdiSubWindow *sub : Form->MdiArea()->subWindowList())
-            if (!sub->isHidden() && qobject_cast<reports::TChrome *>(sub->widget()))
+            if (!sub->isHidden() && app::IsReportWindow(sub->widget()))
                 ++n;
         return n;
+    };
+    // the report window of a caption (letter case ignored), or null
+    const auto reportWindow = [this](const QString &caption) -> QWidget * {
+        QWidget *found = nullptr;
+        for (QMdiSubWindow *sub : Form->MdiArea()->subWindowList())
+            if (!sub->isHidden() && app::IsReportWindow(sub->widget()) &&
+                sub->widget()->windowTitle().compare(caption, Qt::CaseInsensitive) == 0)
+                found = sub->widget();
+        return found;
     };
     Action("aMeasurementPrint")->trigger();
     Form->MdiArea()->setActiveSubWindow(Form->DocumentWindow(aurora));
@@ -438,10 +447,13 @@ TEST_F(MainWindow, ReportWindowsOpenForTheActiveFileAndCloseFirst) {
     Form->UpdateActions();
     Action("aPrintSails")->trigger();   // the sail list's window is reused
     EXPECT_EQ(reportCount(), 2);
-    EXPECT_NE(reports::TChrome::FindSelf(Form->MdiArea(), sheet), nullptr);
-    reports::TChrome *list = reports::TChrome::FindSelf(Form->MdiArea(), sails);
+    EXPECT_TRUE(app::ReportModuleLoaded());
+    EXPECT_NE(reportWindow(sheet), nullptr);
+    QWidget *list = reportWindow(sails);
     ASSERT_NE(list, nullptr);
-    EXPECT_TRUE(list->HTML().contains(QStringLiteral("Aurora")));
+    QString html;
+    ASSERT_TRUE(QMetaObject::invokeMethod(list, "HTML", Qt::DirectConnection, Q_RETURN_ARG(QString, html)));
+    EXPECT_TRUE(html.contains(QStringLiteral("Aurora")));
 
     // a report window is no data-file window: the file commands rest
     Form->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(list->parentWidget()));

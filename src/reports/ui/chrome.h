@@ -63,7 +63,7 @@ public:
     // Closes the window; afterwards CloseNotified asks the main window to go on closing.
     Q_INVOKABLE void CloseAndNotify();
 
-    QString HTML() const { return FHTML; }
+    Q_INVOKABLE QString HTML() const { return FHTML; }
     // The address the browser shows; setting it loads that address.
     QUrl URL() const;
     void SetURL(const QUrl &url);
