@@ -9,6 +9,7 @@
 // settle for the browser to put it on screen.
 
 #include "app/main_window.h"
+#include "app/report_windows_module.h"
 #include "app/settings.h"
 #include "core/program.h"
 
@@ -23,7 +24,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
-#include <QWebEngineView>
+#include <QMetaObject>
 #include <QWindow>
 
 #include <cstdio>
@@ -100,14 +101,14 @@ void SaveModal(QAction *action, const QString &name) {
 void SaveReport(app::TRAVEditorMainForm &window, QAction *action, const QString &name) {
     const int before = window.MdiArea()->subWindowList().size();
     action->trigger();
-    QWebEngineView *view = nullptr;
+    QWidget *report = nullptr;
     const bool shown = WaitFor(
         [&] {
             QMdiSubWindow *active = window.MdiArea()->activeSubWindow();
             if (!active || window.MdiArea()->subWindowList().size() <= before)
                 return false;
-            view = active->findChild<QWebEngineView *>();
-            return view != nullptr;
+            report = app::IsReportWindow(active->widget()) ? active->widget() : nullptr;
+            return report != nullptr;
         },
         20000);
     if (!shown) {
@@ -115,9 +116,14 @@ void SaveReport(app::TRAVEditorMainForm &window, QAction *action, const QString 
         ++gFailures;
         return;
     }
-    bool loaded = false;
-    QObject::connect(view, &QWebEngineView::loadFinished, view, [&] { loaded = true; });
-    WaitFor([&] { return loaded; }, 20000);
+    // the report window lives in a module loaded on the first report: asked by name
+    WaitFor(
+        [&] {
+            bool pageShown = false;
+            QMetaObject::invokeMethod(report, "Shown", Qt::DirectConnection, Q_RETURN_ARG(bool, pageShown));
+            return pageShown;
+        },
+        20000);
     window.MdiArea()->activeSubWindow()->showMaximized();
     Settle(1500);  // the browser puts the page on screen in its own time
     Save(&window, name);

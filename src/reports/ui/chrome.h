@@ -71,7 +71,7 @@ public:
     QString TempFile() const { return FTempFile; }
     bool Loading() const { return FLoading; }
     // The page was shown completely by the last load.
-    bool Shown() const { return FShown; }
+    Q_INVOKABLE bool Shown() const { return FShown; }
     QWebEngineView *View() const { return FView; }
     QString StatusText() const;
 
