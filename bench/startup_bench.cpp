@@ -8,6 +8,10 @@
 //
 //   startup_bench [--runs N] [--bar X]
 //
+// Then the hand-over: with one instance running, the median and the slowest of
+// N launches `raveditor examples/Aurora.dxt` that hand the file to it and end
+// (bar: 1 s each).
+//
 // The programs run with their own settings, data and runtime folders (no
 // running instance is contacted, no user setting touched) and on the display
 // at hand, or offscreen when there is none.
@@ -15,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -26,6 +31,7 @@ namespace {
 
 constexpr double kBar = 4.0;
 constexpr double kGoal = 2.5;
+constexpr double kHandOffBarMs = 1000;
 
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -126,5 +132,38 @@ int main(int argc, char *argv[]) {
     std::printf("startup_floor (empty QMainWindow)        median %8.1f ms  (%d runs)\n", floorMedian, runs);
     std::printf("ratio %.2f  (bar %.1f, goal %.1f)  %s\n", ratio, bar, kGoal,
                 ratio <= kGoal ? "within the goal" : ratio <= bar ? "within the bar" : "OVER THE BAR");
-    return ratio <= bar ? 0 : 1;
+
+    // The hand-over to a running instance.
+    QProcess instance;
+    instance.setProcessEnvironment(env);
+    instance.setProcessChannelMode(QProcess::MergedChannels);
+    instance.start(editor, {});
+    if (!instance.waitForStarted(10000)) {
+        std::fprintf(stderr, "startup_bench: the first instance did not start\n");
+        return 2;
+    }
+    // The instance serves once its socket exists.
+    const QString socket = env.value(QStringLiteral("XDG_RUNTIME_DIR")) + QStringLiteral("/raveditor");
+    QElapsedTimer wait;
+    wait.start();
+    while (!QFileInfo::exists(socket) && wait.elapsed() < 30000)
+        instance.waitForFinished(50);
+    std::vector<double> handOffTimes;
+    for (int i = 0; i < runs && error.isEmpty(); ++i) {
+        const double ms = TimeLaunch(editor, {example}, env, &error);
+        if (ms >= 0)
+            handOffTimes.push_back(ms);
+    }
+    instance.terminate();
+    if (!instance.waitForFinished(30000))
+        instance.kill();
+    if (handOffTimes.empty() || !error.isEmpty()) {
+        std::fprintf(stderr, "startup_bench: hand-over: %s\n", qPrintable(error));
+        return 2;
+    }
+    const double handOffMedian = Median(handOffTimes);
+    const double handOffMax = *std::max_element(handOffTimes.begin(), handOffTimes.end());
+    std::printf("hand-over to a running instance          median %8.1f ms, slowest %.1f ms  (bar %.0f ms)  %s\n",
+                handOffMedian, handOffMax, kHandOffBarMs, handOffMax <= kHandOffBarMs ? "within the bar" : "OVER THE BAR");
+    return ratio <= bar && handOffMax <= kHandOffBarMs ? 0 : 1;
 }

@@ -326,7 +326,9 @@ TEST(SingleInstance, ASecondLaunchHandsItsFileOverAndEndsAtOnce) {
 
     const TRun second = Launch(home, {kAurora}, 10000);
     EXPECT_EQ(second.ExitCode, 0) << Describe(second);
-    EXPECT_LT(second.Ms, 1000) << "the hand-over takes too long";
+    // It ends on the instance's answer, not on its own time-out (5 s); how fast
+    // it ends is measured by bench/startup_bench.
+    EXPECT_LT(second.Ms, 4500) << "the launch waited for its time-out instead of the instance's answer";
 
     // A report written without a window does not go to the instance.
     const QString out = home.Path("work") + QStringLiteral("/sails.html");
