@@ -87,11 +87,11 @@ protected:
 
 namespace {
 
-const TFileDialogSpec kOpenDialog{QStringLiteral("Open RAV Data File"), QStringLiteral("RAV Data Files (*.dxt)"),
+const TFileDialogSetup kOpenDialog{QStringLiteral("Open RAV Data File"), QStringLiteral("RAV Data Files (*.dxt)"),
                                   QStringLiteral("dxt"), false};
-const TFileDialogSpec kImportDialog{QStringLiteral("Import legacy data file"),
+const TFileDialogSetup kImportDialog{QStringLiteral("Import legacy data file"),
                                     QStringLiteral("Legacy data files (*.dat)"), QStringLiteral("dat"), false};
-const TFileDialogSpec kMergeCompareDialog{QString(), QStringLiteral("ZAN Data Files (*.dxt)"), QStringLiteral("dxt"),
+const TFileDialogSetup kMergeCompareDialog{QString(), QStringLiteral("ZAN Data Files (*.dxt)"), QStringLiteral("dxt"),
                                           false};
 
 class TBusyCursor {

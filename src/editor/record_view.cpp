@@ -31,7 +31,7 @@ namespace {
 
 int gNewDocumentCounter = 0;
 
-const app::TFileDialogSpec kSaveAsDialog{QStringLiteral("Save Data File as..."),
+const app::TFileDialogSetup kSaveAsDialog{QStringLiteral("Save Data File as..."),
                                          QStringLiteral("ZAN Data Files (*.dxt)"), QStringLiteral("dxt"), true};
 
 // Busy cursor for the lifetime of the object, restored on every way out.
