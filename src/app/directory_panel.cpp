@@ -8,6 +8,7 @@
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QSplitter>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -43,6 +44,16 @@ TDirectoryPanel::TDirectoryPanel(QWidget *parent) : QWidget(parent) {
     FFolderList->setUniformRowHeights(true);
     FFolderList->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     FFolderList->header()->setStretchLastSection(false);
+    // the tree reads its folders in the background: once the path to the
+    // selected folder is there, it is opened and scrolled into view
+    connect(FFolderModel, &QFileSystemModel::directoryLoaded, this, [this](const QString &loaded) {
+        const QModelIndex current = FFolderList->currentIndex();
+        if (!current.isValid() || !FFolderModel->filePath(current).startsWith(loaded))
+            return;
+        for (QModelIndex p = current.parent(); p.isValid(); p = p.parent())
+            FFolderList->expand(p);
+        FFolderList->scrollTo(current, QAbstractItemView::PositionAtCenter);
+    });
     connect(FFolderList->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) { OnTreeCurrentChanged(current); });
 
@@ -108,6 +119,11 @@ void TDirectoryPanel::Show(const QString &folder, bool remember) {
         FFolderList->setCurrentIndex(index);   // lists the folder through OnTreeCurrentChanged
         FShowingOnly = false;
         FFolderList->scrollTo(index, QAbstractItemView::PositionAtCenter);
+        // again once the rows above it are laid out
+        QTimer::singleShot(100, this, [this]() {
+            if (FFolderList->currentIndex().isValid())
+                FFolderList->scrollTo(FFolderList->currentIndex(), QAbstractItemView::PositionAtCenter);
+        });
         if (remember)
             FFolder = path;
     }

@@ -4,12 +4,12 @@
 
 namespace app {
 
-void ConfigureFileDialog(QFileDialog &dialog, const TFileDialogSpec &spec) {
-    dialog.setWindowTitle(spec.Title);
-    dialog.setNameFilter(spec.Filter);
-    dialog.setDefaultSuffix(spec.DefaultSuffix);
-    dialog.setAcceptMode(spec.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(spec.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+void ConfigureFileDialog(QFileDialog &dialog, const TFileDialogSetup &setup) {
+    dialog.setWindowTitle(setup.Title);
+    dialog.setNameFilter(setup.Filter);
+    dialog.setDefaultSuffix(setup.DefaultSuffix);
+    dialog.setAcceptMode(setup.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(setup.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     dialog.setSizeGripEnabled(true);
 }
@@ -21,9 +21,9 @@ QString RunFileDialog(QFileDialog &dialog) {
     return files.isEmpty() ? QString() : files.first();
 }
 
-QString ChooseFile(QWidget *parent, const TFileDialogSpec &spec, const QString &folder, const QString &fileName) {
+QString ChooseFile(QWidget *parent, const TFileDialogSetup &setup, const QString &folder, const QString &fileName) {
     QFileDialog dialog(parent);
-    ConfigureFileDialog(dialog, spec);
+    ConfigureFileDialog(dialog, setup);
     if (!folder.isEmpty())
         dialog.setDirectory(folder);
     if (!fileName.isEmpty())

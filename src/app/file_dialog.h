@@ -9,19 +9,19 @@ class QWidget;
 
 namespace app {
 
-struct TFileDialogSpec {
+struct TFileDialogSetup {
     QString Title;
     QString Filter;          // "RAV Data Files (*.dxt)"
     QString DefaultSuffix;   // without the dot
     bool Save = false;
 };
 
-// Sets up `dialog` as `spec` says (title, filter, suffix, open or save).
-void ConfigureFileDialog(QFileDialog &dialog, const TFileDialogSpec &spec);
+// Sets up `dialog` as `setup` says (title, filter, suffix, open or save).
+void ConfigureFileDialog(QFileDialog &dialog, const TFileDialogSetup &setup);
 // Shows `dialog` modally; the chosen file, or empty when cancelled.
 QString RunFileDialog(QFileDialog &dialog);
 // A dialog of its own, starting in `folder` with `fileName` proposed.
-QString ChooseFile(QWidget *parent, const TFileDialogSpec &spec, const QString &folder,
+QString ChooseFile(QWidget *parent, const TFileDialogSetup &setup, const QString &folder,
                    const QString &fileName = QString());
 
 } // namespace app

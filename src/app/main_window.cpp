@@ -86,11 +86,11 @@ protected:
 
 namespace {
 
-const TFileDialogSpec kOpenDialog{QStringLiteral("Open RAV Data File"), QStringLiteral("RAV Data Files (*.dxt)"),
+const TFileDialogSetup kOpenDialog{QStringLiteral("Open RAV Data File"), QStringLiteral("RAV Data Files (*.dxt)"),
                                   QStringLiteral("dxt"), false};
-const TFileDialogSpec kImportDialog{QStringLiteral("Import legacy data file"),
+const TFileDialogSetup kImportDialog{QStringLiteral("Import legacy data file"),
                                     QStringLiteral("Legacy data files (*.dat)"), QStringLiteral("dat"), false};
-const TFileDialogSpec kMergeCompareDialog{QString(), QStringLiteral("ZAN Data Files (*.dxt)"), QStringLiteral("dxt"),
+const TFileDialogSetup kMergeCompareDialog{QString(), QStringLiteral("ZAN Data Files (*.dxt)"), QStringLiteral("dxt"),
                                           false};
 
 class TBusyCursor {
@@ -482,9 +482,18 @@ void TRAVEditorMainForm::AddDocumentWindow(editor::TDocumentEditor *view) {
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(AppIcon(QStringLiteral("doc_saved")));
     sub->setObjectName(QStringLiteral("DocumentWindow"));
+    // a cascade from the top left corner, each window as large as the area allows
+    int open = 0;
+    for (const QMdiSubWindow *other : FMdiArea->subWindowList())
+        open += other->isHidden() ? 0 : 1;
     FMdiArea->addSubWindow(sub);
     view->setWindowTitle(view->WindowCaption());
-    sub->resize(std::max(420, FMdiArea->width() * 3 / 4), std::max(320, FMdiArea->height() * 3 / 4));
+    const QSize area = FMdiArea->viewport()->size();
+    const QSize size(std::max(560, area.width() * 7 / 10), std::max(420, area.height() * 4 / 5));
+    QPoint position(28 * (open % 8), 28 * (open % 8));
+    if (position.x() + size.width() > area.width() || position.y() + size.height() > area.height())
+        position = QPoint(0, 0);
+    sub->setGeometry(QRect(position, size));
     FDocSelector->AddButton(sub);
 
     const auto refresh = [this, sub, view]() {

@@ -31,7 +31,7 @@ namespace {
 
 int gNewDocumentCounter = 0;
 
-const app::TFileDialogSpec kSaveAsDialog{QStringLiteral("Save Data File as..."),
+const app::TFileDialogSetup kSaveAsDialog{QStringLiteral("Save Data File as..."),
                                          QStringLiteral("ZAN Data Files (*.dxt)"), QStringLiteral("dxt"), true};
 
 // Busy cursor for the lifetime of the object, restored on every way out.
@@ -65,7 +65,7 @@ QString UnitSuffix(TSaveEntityType entity, bool metric) {
 QLabel *ValueLabel(const QString &text) {
     auto *label = new QLabel(text.isEmpty() ? QStringLiteral("—") : text);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    label->setWordWrap(true);
+    label->setWordWrap(text.size() > 40);   // a long path may wrap, a value stays on its line
     return label;
 }
 
@@ -227,6 +227,33 @@ void TRecordView::ShowLoadWarnings() {
 
 QStringList TRecordView::SummaryLines() const { return FSummary; }
 
+void TRecordView::ArrangeGroups() {
+    if (!FGrid || FGroups.isEmpty())
+        return;
+    // two columns when both fit side by side, else one below the other
+    int pairWidth = 0;
+    for (int i = 0; i + 1 < FGroups.size(); i += 2)
+        pairWidth = std::max(pairWidth, FGroups.at(i)->minimumSizeHint().width() +
+                                            FGroups.at(i + 1)->minimumSizeHint().width() + 12);
+    const QMargins margins = FContent->layout()->contentsMargins();
+    const int room = FScroll->viewport()->width() - margins.left() - margins.right();
+    const int columns = room >= pairWidth ? 2 : 1;
+    if (columns == FColumns)
+        return;
+    FColumns = columns;
+    for (QWidget *box : std::as_const(FGroups))
+        FGrid->removeWidget(box);
+    for (int i = 0; i < FGroups.size(); ++i)
+        FGrid->addWidget(FGroups.at(i), i / columns, i % columns, Qt::AlignTop);
+    for (int c = 0; c < 2; ++c)
+        FGrid->setColumnStretch(c, c < columns ? 1 : 0);
+}
+
+void TRecordView::resizeEvent(QResizeEvent *event) {
+    TDocumentEditor::resizeEvent(event);
+    ArrangeGroups();
+}
+
 void TRecordView::closeEvent(QCloseEvent *event) {
     if (FClosing) {
         event->ignore();
@@ -288,13 +315,13 @@ void TRecordView::BuildSummary() {
     note->setEnabled(false);
     outer->addWidget(note);
 
+    FGroups.clear();
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(10);
     outer->addLayout(grid);
 
-    const auto addGroup = [&](const QString &caption, const QList<QPair<QString, QString>> &rows, int row,
-                              int column) {
+    const auto addGroup = [&](const QString &caption, const QList<QPair<QString, QString>> &rows) {
         auto *box = new QGroupBox(caption);
         auto *form = new QFormLayout(box);
         form->setLabelAlignment(Qt::AlignRight);
@@ -303,7 +330,7 @@ void TRecordView::BuildSummary() {
             form->addRow(label + QLatin1Char(':'), ValueLabel(value));
             FSummary << label + QStringLiteral(": ") + value;
         }
-        grid->addWidget(box, row, column, Qt::AlignTop);
+        FGroups << box;
     };
     const bool metric = r.Metric();
     const auto fieldRows = [&](std::initializer_list<const char *> names) {
@@ -333,11 +360,9 @@ void TRecordView::BuildSummary() {
               {tr("Data version"), r.Version > 0 ? textformat::FloatToInvariant(r.Version) : QString()},
               {tr("Certificate"), certText},
               {tr("Units"), metric ? tr("Metric") : tr("Imperial")},
-              {tr("Offset file"), FieldText(r, "FileOff")}},
-             0, 0);
-    addGroup(tr("Hull and stability"), fieldRows({"LOA", "CREW", "RMCcalc", "InvDeducWeight", "BallastWeightTotal"}),
-             0, 1);
-    addGroup(tr("Rig"), fieldRows({"P", "E", "BAS", "J", "IG", "ISP", "SPL", "TPS"}), 1, 0);
+              {tr("Offset file"), FieldText(r, "FileOff")}});
+    addGroup(tr("Hull and stability"), fieldRows({"LOA", "CREW", "RMCcalc", "InvDeducWeight", "BallastWeightTotal"}));
+    addGroup(tr("Rig"), fieldRows({"P", "E", "BAS", "J", "IG", "ISP", "SPL", "TPS"}));
 
     QList<QPair<QString, QString>> tables;
     int sails = 0, activeSails = 0;
@@ -358,13 +383,14 @@ void TRecordView::BuildSummary() {
             tables.append({t.InvName, t.RowCount() == 1 ? tr("1 row") : tr("%1 rows").arg(t.RowCount())});
     }
     tables.insert(1, {tr("Inventory items"), QString::number(items)});
-    addGroup(tr("Sail inventory and measurement inventory"), tables, 1, 1);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
+    addGroup(tr("Sail inventory and measurement inventory"), tables);
     outer->addStretch(1);
 
+    FGrid = grid;
+    FColumns = 0;
     FScroll->setWidget(content);   // the former content is deleted
     FContent = content;
+    ArrangeGroups();
 }
 
 } // namespace editor

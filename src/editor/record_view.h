@@ -18,6 +18,7 @@
 
 #include <memory>
 
+class QGridLayout;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
@@ -57,6 +58,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void Load(const QString &fileName);
@@ -64,6 +66,7 @@ private:
     void SetDatFile(const QString &fileName);
     void Prepare();
     void BuildSummary();
+    void ArrangeGroups();
 
     std::unique_ptr<TZanDatRecord> FRecord;
     QString FDatFile;
@@ -73,6 +76,9 @@ private:
     QScrollArea *FScroll = nullptr;
     QWidget *FContent = nullptr;
     QStringList FSummary;
+    QList<QWidget *> FGroups;   // the summary's boxes, laid out by ArrangeGroups
+    QGridLayout *FGrid = nullptr;
+    int FColumns = 0;
 };
 
 } // namespace editor

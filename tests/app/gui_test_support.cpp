@@ -93,7 +93,9 @@ TModalAnswerer &TModalAnswerer::ChooseFile(const QString &path, QString *title) 
         if (dialog->selectedFiles().value(0) != path)
             Unexpected << QStringLiteral("the dialog chose ") + dialog->selectedFiles().join(',') +
                               QStringLiteral(" instead of ") + path;
-        static_cast<QDialog *>(dialog)->accept();   // the file dialog checks the choice as on OK
+        // OK, after this handler returned: the dialog may ask about replacing the
+        // file, and that question is the next handler's
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
     });
 }
 
