@@ -30,15 +30,12 @@ QPixmap SvgPixmap(const QString &resource, const QSize &size) {
 
 namespace {
 
+// The drawing is read and rendered when a size of it is first shown (Qt's SVG
+// icon engine), not when the icon is made: the program's start does not pay
+// for icons of menus nobody has opened.
 QIcon IconFrom(const QString &resource) {
-    QIcon icon;
-    for (int size : {16, 22, 24, 32, 48, 64}) {
-        const QPixmap p = SvgPixmap(resource, QSize(size, size));
-        if (p.isNull())
-            return QIcon();
-        icon.addPixmap(p);
-    }
-    return icon;
+    InitAppResources();
+    return QIcon(resource);
 }
 
 } // namespace
