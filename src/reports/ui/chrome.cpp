@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -151,6 +152,11 @@ private:
 
 QWebEngineProfile *ReportProfile() {
     if (!gReportProfile) {
+        // The engine describes its graphics set-up each time it starts: a text
+        // for its own developers, not for a measurer's terminal or an office's
+        // batch log. A user's own logging rules stay in force.
+        if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
+            QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
         // No storage name: the profile keeps everything in memory.
         gReportProfile = new QWebEngineProfile();
         gReportProfile->setHttpAcceptLanguage(QStringLiteral("en-US"));
