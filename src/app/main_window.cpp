@@ -9,6 +9,7 @@
 #include "app/messages.h"
 #include "core/errors.h"
 #include "core/program.h"
+#include "editor/busy_cursor.h"
 #include "editor/document_editor.h"
 #include "editor/record_view.h"
 #include "online/desktop_association.h"
@@ -49,6 +50,8 @@
 #include <exception>
 
 namespace app {
+
+using editor::TBusyCursor;
 
 // The frame's client area: the tiled background with the rating year drawn
 // large in its middle.
@@ -92,14 +95,6 @@ const TFileDialogSetup kImportDialog{QStringLiteral("Import legacy data file"),
                                     QStringLiteral("Legacy data files (*.dat)"), QStringLiteral("dat"), false};
 const TFileDialogSetup kMergeCompareDialog{QString(), QStringLiteral("ZAN Data Files (*.dxt)"), QStringLiteral("dxt"),
                                           false};
-
-class TBusyCursor {
-public:
-    TBusyCursor() { QApplication::setOverrideCursor(Qt::BusyCursor); }
-    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-    TBusyCursor(const TBusyCursor &) = delete;
-    TBusyCursor &operator=(const TBusyCursor &) = delete;
-};
 
 bool HasSuffix(const QString &path, const char *suffix) {
     return QFileInfo(path).suffix().compare(QLatin1String(suffix), Qt::CaseInsensitive) == 0;

@@ -2,6 +2,7 @@
 
 #include "app/file_dialog.h"
 #include "app/messages.h"
+#include "editor/busy_cursor.h"
 #include "app/recent_files.h"
 #include "core/errors.h"
 #include "core/text_format.h"
@@ -33,15 +34,6 @@ int gNewDocumentCounter = 0;
 
 const app::TFileDialogSetup kSaveAsDialog{QStringLiteral("Save Data File as..."),
                                          QStringLiteral("ZAN Data Files (*.dxt)"), QStringLiteral("dxt"), true};
-
-// Busy cursor for the lifetime of the object, restored on every way out.
-class TBusyCursor {
-public:
-    TBusyCursor() { QApplication::setOverrideCursor(Qt::BusyCursor); }
-    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-    TBusyCursor(const TBusyCursor &) = delete;
-    TBusyCursor &operator=(const TBusyCursor &) = delete;
-};
 
 QString CleanAbsolute(const QString &path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
 
