@@ -9,6 +9,7 @@
 #include "app/startup.h"
 #include "core/errors.h"
 #include "core/program.h"
+#include "core/text_format.h"
 #include "online/hand_off.h"
 #include "app/report_windows_module.h"
 
@@ -32,7 +33,11 @@ void Print(std::FILE *stream, const QString &text) {
     std::fflush(stream);
 }
 
-void PrintError(const QString &text) { Print(stderr, QStringLiteral("raveditor: ") + text + '\n'); }
+// Messages keep their line breaks as carriage returns (as the windows show
+// them); a terminal gets line feeds.
+void PrintError(const QString &text) {
+    Print(stderr, QStringLiteral("raveditor: ") + textformat::ToLineFeeds(text) + '\n');
+}
 
 // The report written without a window (-o). Exit code 0, or 2 with the cause.
 int WriteReport(const app::TCommandLine &line) {
