@@ -146,13 +146,13 @@ TEST(IncludeOrder, TheSourcesIncludeDownwardOnly) {
 
 TEST(IncludeOrder, TheLayerOrderIsTheDocumentedOne) {
     const auto &l = ProjectLayers();
-    const std::vector<std::string> core = {"core",  "xml",    "dataset", "resources", "fields",  "record",
-                                           "geometry", "offset", "sails", "diagram", "reports", "online"};
+    const std::vector<std::string> core = {"core",     "xml",    "dataset", "resources", "fields",  "record", "form",
+                                           "geometry", "offset", "sails",   "diagram",   "reports", "online"};
     for (size_t i = 0; i < core.size(); ++i) {
         ASSERT_TRUE(l.Rank.count(core[i])) << core[i];
         EXPECT_EQ(l.Rank.at(core[i]), static_cast<int>(i)) << core[i];
     }
-    for (const char *top : {"cli", "app", "editor", "viewer"})
+    for (const char *top : {"cli", "raveditor", "app", "editor", "viewer"})
         EXPECT_EQ(l.Rank.at(top), l.Top) << top;
 }
 
