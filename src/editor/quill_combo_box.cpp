@@ -3,6 +3,7 @@
 #include "editor/wheel_guard.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QLocale>
 
@@ -12,6 +13,8 @@ TQuillComboBox::TQuillComboBox(QWidget *parent) : QComboBox(parent) {
     setEditable(false);
     setFocusPolicy(Qt::StrongFocus);
     setMinimumContentsLength(8);
+    // the drop-down list is at least 125 design pixels wide
+    view()->setMinimumWidth(125 * logicalDpiX() / 96);
     TWheelGuard::Install(this);
     connect(this, &QComboBox::activated, this, &TQuillComboBox::OnActivated);
 }

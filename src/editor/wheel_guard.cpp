@@ -1,7 +1,9 @@
 #include "editor/wheel_guard.h"
 
 #include <QAbstractScrollArea>
+#include <QChildEvent>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -19,8 +21,9 @@ void TWheelGuard::Install(QWidget *control) {
     auto *guard = new TWheelGuard(control);
     guard->setObjectName(QLatin1String(kGuardName));
     control->installEventFilter(guard);
-    // A spin box or date edit takes the wheel in its line edit too.
-    for (QWidget *child : control->findChildren<QWidget *>())
+    // A date edit or an editable combo takes the wheel in its line edit too (its
+    // drop-down list is left alone: the wheel scrolls the list there).
+    for (QLineEdit *child : control->findChildren<QLineEdit *>())
         child->installEventFilter(guard);
 }
 
@@ -29,6 +32,12 @@ bool TWheelGuard::Installed(const QWidget *control) {
 }
 
 bool TWheelGuard::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::ChildPolished && watched == parent()) {
+        // a line edit made later (a combo made editable) is guarded too
+        if (auto *child = qobject_cast<QLineEdit *>(static_cast<QChildEvent *>(event)->child()))
+            child->installEventFilter(this);
+        return QObject::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::Wheel)
         return QObject::eventFilter(watched, event);
     auto *wheel = static_cast<QWheelEvent *>(event);

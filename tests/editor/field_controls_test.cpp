@@ -317,6 +317,13 @@ TEST(WheelGuard, TheWheelScrollsThePageAndNeverChangesAValue) {
     EXPECT_EQ(date->date(), QDate(2026, 5, 1));
     EXPECT_GT(bar->value(), afterCombo);
 
+    // a combo made editable afterwards: its new line edit is guarded as well
+    combo->setEditable(true);
+    const int beforeEditable = bar->value();
+    WheelDown(combo->lineEdit());
+    EXPECT_EQ(combo->currentText(), "B");
+    EXPECT_GT(bar->value(), beforeEditable);
+
     // without the guard a combo box takes the wheel itself: the test would see it
     WheelDown(plain);
     EXPECT_EQ(plain->currentIndex(), 1);
