@@ -2,6 +2,8 @@
 // dataset's changes arriving as the model's signals with consistent row counts.
 
 #include "editor/dataset_model.h"
+#include "record/dat_record.h"
+#include "record/sail_inventory.h"
 
 #include "../dataset/dataset_support.h"
 
@@ -209,6 +211,41 @@ TEST(DataSetModel, AModelDestroyedFirstLeavesTheDatasetUsable) {
     t.model.reset();
     AddBallast(*t.ds, "C", 0, 1); // would reach a freed observer otherwise
     EXPECT_EQ(t.ds->RecordCount(), 3);
+}
+
+// The record's own tables: every sail table of an example shown in a grid,
+// painted, with calculated columns, leaves the tables exactly as they were.
+TEST(DataSetModel, GridsOverTheRecordsSailTablesOnlyRead) {
+    TZanDatRecord record;
+    record.LoadDat(QStringLiteral(RAV_SOURCE_DIR "/examples/Aurora.dxt"));
+    TSailInventory &sails = record.Sails();
+    int shownRows = 0;
+    for (int i = 0; i < sails.Count(); ++i) {
+        TDataSet &ds = sails.Sails(i).DataSet;
+        SCOPED_TRACE(ds.Name().toStdString());
+        ds.First();
+        const auto generation = ds.Generation();
+        const int recNo = ds.RecNo();
+        const int changes = ds.ChangeCount();
+        TDataSetModel model(ds);
+        QTableView view;
+        view.setModel(&model);
+        view.resize(900, 300);
+        view.show();
+        (void)view.grab();
+        ASSERT_EQ(model.rowCount(), ds.ViewCount());
+        for (int c = 0; c < model.columnCount(); ++c) {
+            EXPECT_TRUE(model.ColumnAt(c)->Visible());
+            for (int r = 0; r < model.rowCount(); ++r)
+                EXPECT_EQ(model.data(model.index(r, c)).toString(), ds.CellText(r, model.ColumnAt(c)->Index()));
+        }
+        shownRows += model.rowCount();
+        EXPECT_EQ(ds.Generation(), generation);
+        EXPECT_EQ(ds.RecNo(), recNo);
+        EXPECT_EQ(ds.ChangeCount(), changes);
+        EXPECT_EQ(ds.State(), TDataSetState::Browse);
+    }
+    EXPECT_GT(shownRows, 0) << "the example has sails";
 }
 
 } // namespace
