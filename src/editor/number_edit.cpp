@@ -87,7 +87,9 @@ void TDecimalLineEdit::keyPressEvent(QKeyEvent *event) {
         event->accept();
         return;
     }
-    const bool plain = (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) == Qt::NoModifier;
+    // AltGr (group switch) types characters as well
+    const bool plain =
+        (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier | Qt::GroupSwitchModifier)) == Qt::NoModifier;
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
