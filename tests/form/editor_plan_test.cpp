@@ -1,0 +1,331 @@
+// The editor plan: layout with gaps and re-layout, control names, combo texts,
+// page visibility and the field-state rules, read from records built here.
+
+#include "form/editor_plan.h"
+#include "record/dat_record.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+#include <optional>
+
+using namespace form;
+
+namespace {
+
+struct TPlanFixture {
+    TZanDatRecord record;
+    TEditorPlan plan = TEditorPlan::Build(record.Definitions());
+
+    void Set(const char *field, const QString &text) { record.GetDatField(field)->SetFileText(text); }
+    TEditorPlan &Apply() {
+        plan.ApplyStates(TRecordRow(record));
+        return plan;
+    }
+    const TPlanControl &Control(const char *field) const {
+        const TPlanControl *c = plan.Find(QString::fromLatin1(field));
+        EXPECT_NE(c, nullptr) << field;
+        return *c;
+    }
+    bool Visible(const char *field) const { return Control(field).Visible; }
+    bool Enabled(const char *field) const { return Control(field).Enabled; }
+    bool BoxVisible(const char *page, const char *caption) const {
+        const TPlanBox *b = plan.FindBox(QString::fromLatin1(page), QString::fromUtf8(caption));
+        EXPECT_NE(b, nullptr) << caption;
+        return b && b->Visible;
+    }
+};
+
+std::pair<int, int> Pos(const TPlanControl &c) { return {c.Column, c.Row}; }
+
+} // namespace
+
+TEST(EditorPlanLayout, PagesInTabOrderWithTheirCaptions) {
+    TPlanFixture f;
+    const std::vector<std::pair<QString, QString>> want = {
+        {"tsGeneral", "&General"},         {"tsSailsInv", "&Sails"},
+        {"tsIncTest", "F&lotation"},       {"tsPropeller", "&Propeller"},
+        {"tsCenterboard", "Center&board && DSS"}, {"tsCanting", "&Canting keel"},
+        {"tsRoAdmin", "Rating &office administration"}, {"tsSYRA", "S&uper yacht specific"},
+        {"tsMultihull", "&Multihull Specific"}};
+    ASSERT_EQ(f.plan.Pages.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(f.plan.Pages[i].Name, want[i].first);
+        EXPECT_EQ(f.plan.Pages[i].Caption, want[i].second);
+    }
+    EXPECT_EQ(PlainCaption(QStringLiteral("Center&board && DSS")), QStringLiteral("Centerboard & DSS"));
+}
+
+TEST(EditorPlanLayout, InventoryGapsLeaveRowsFree) {
+    TPlanFixture f;
+    f.Apply();
+    const TPlanBox *inv = f.plan.FindBox("tsIncTest", "Measurement inventory");
+    ASSERT_NE(inv, nullptr);
+    EXPECT_EQ(inv->RowsPerColumn, 3);
+    // The comment stands alone in the second column, the deductions fill the third.
+    EXPECT_EQ(Pos(f.Control("Inv_Meas_Comment")), std::make_pair(1, 0));
+    EXPECT_EQ(f.Control("Inv_Meas_Comment").Slot, 3);
+    EXPECT_EQ(Pos(f.Control("InvDeducWeight")), std::make_pair(2, 0));
+    EXPECT_EQ(f.Control("InvDeducWeight").Slot, 6);
+    EXPECT_EQ(Pos(f.Control("InvDeducVCG")), std::make_pair(2, 2));
+    int gaps = 0;
+    for (const TPlanControl &c : inv->Controls)
+        gaps += c.IsGap;
+    EXPECT_EQ(gaps, 2);
+}
+
+TEST(EditorPlanLayout, HidingAFieldClosesTheGapInReLaidOutBoxes) {
+    TPlanFixture f;
+    // Propeller definition box: one row per column, PI beside Propeller.
+    f.Set("Propeller", "1");
+    f.Set("PI", "2");
+    f.Apply();
+    EXPECT_NE(Pos(f.Control("PRD")), std::make_pair(-1, -1));
+    const TPlanControl &after = f.Control("PIPAadd");
+    const auto shown = Pos(after);
+    f.Set("Propeller", "9");   // PI, PRD, PBW, TWSC hidden
+    f.Apply();
+    EXPECT_EQ(Pos(f.Control("PRD")), std::make_pair(-1, -1));
+    EXPECT_NE(Pos(f.Control("PIPAadd")), shown) << "the following control moves into the freed place";
+    EXPECT_LE(f.Control("PIPAadd").Column * 2 + f.Control("PIPAadd").Row, shown.first * 2 + shown.second);
+    // In a box kept in its creation layout a hidden control keeps the others in place.
+    const TPlanControl &pd4 = f.Control("PD4");
+    EXPECT_EQ(Pos(pd4), std::make_pair(pd4.Slot / 4, pd4.Slot % 4));
+}
+
+TEST(EditorPlanNames, SecondControlsOfAFieldAreNumbered) {
+    TPlanFixture f;
+    struct Case { const char *field; QString first, second, secondControl; };
+    const Case cases[] = {
+        {"ClubDsp", "Edit_ClubDsp", "Edit1_ClubDsp", "Control1_ClubDsp"},
+        {"GAF_FL", "Edit_GAF_FL", "Edit1_GAF_FL", "Control1_GAF_FL"},
+    };
+    for (const Case &c : cases) {
+        const auto all = f.plan.FindAll(QString::fromLatin1(c.field));
+        ASSERT_EQ(all.size(), 2u) << c.field;
+        EXPECT_EQ(all[0]->Name, c.first);
+        EXPECT_EQ(all[1]->Name, c.second);
+        EXPECT_EQ(all[1]->ControlName, c.secondControl);
+        EXPECT_EQ(all[0]->ButtonName, QStringLiteral("Button0_%1").arg(c.field));
+    }
+    // the multihull's OPF control carries its own label
+    EXPECT_EQ(f.plan.FindAll("GAF_FL")[1]->Label, QStringLiteral("OPF"));
+}
+
+TEST(EditorPlanControls, KindsAndMenus) {
+    TPlanFixture f;
+    struct Case { const char *field; TControlKind kind; QStringList menu; };
+    const Case cases[] = {
+        {"CertNo", TControlKind::ckEdit, {}},
+        {"Propeller", TControlKind::ckCombo, {}},
+        {"RotMast", TControlKind::ckCheck, {}},
+        {"Comments", TControlKind::ckMemo, {}},
+        {"SPN", TControlKind::ckDisplay, {}},
+        {"pfBackstay", TControlKind::ckCombo, {}},        // more than two options: a list
+        {"pfNMP_sheets", TControlKind::ckCheck, {}},
+        {"TL", TControlKind::ckEdit, {"Measured", "Tapered", "Not Tapered"}},
+        {"FSD", TControlKind::ckEdit, {"Measured", "Headfoil", "No Headfoil"}},
+        {"CEXT", TControlKind::ckEdit, {"Enter value", "Loose/no lifelines"}},
+        {"CREW", TControlKind::ckEdit, {"Default", "Declared"}},
+    };
+    for (const Case &c : cases) {
+        const TPlanControl &ctl = f.Control(c.field);
+        EXPECT_EQ(KindName(ctl.Kind), KindName(c.kind)) << c.field;
+        EXPECT_EQ(ctl.Menu, c.menu) << c.field;
+    }
+}
+
+TEST(EditorPlanControls, ComboTexts) {
+    const QStringList items = {"None", "Folding 2 blades", "Fixed"};
+    const QStringList stored = {"0", "1", "2"};
+    struct Case { QString stored, shown; };
+    const Case cases[] = {
+        {"1", "Folding 2 blades"}, {"1.0", "Folding 2 blades"}, {"2.000", "Fixed"},
+        {"", ""}, {"JAYC", "JAYC"}, {"7", "7"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ComboText(items, stored, c.stored), c.shown) << c.stored.toStdString();
+    EXPECT_EQ(ComboText({"International"}, {"RAV"}, "rav"), QStringLiteral("International"));
+}
+
+TEST(EditorPlanStates, PageVisibilityByCertificateAndValues) {
+    struct Case { const char *override_; const char *field; const char *value; QStringList shown; };
+    const QStringList base = {"tsGeneral", "tsSailsInv", "tsIncTest", "tsPropeller"};
+    const Case cases[] = {
+        {"RAV", nullptr, nullptr, base},
+        {"SYIN", nullptr, nullptr, base + QStringList{"tsSYRA"}},
+        {"JAYC", nullptr, nullptr, base + QStringList{"tsSYRA"}},
+        {"MUIN", nullptr, nullptr, base + QStringList{"tsMultihull"}},
+        {"RAV", "ECM", "0.5", base + QStringList{"tsCenterboard"}},
+        {"RAV", "DSS_Active", "1", base + QStringList{"tsCenterboard"}},
+        {"RAV", "CB_Down", "1", base},
+        {"SYCL", "CB_Down", "1", base + QStringList{"tsCenterboard", "tsSYRA"}},
+        {"RAV", "CANT", "20", base + QStringList{"tsCanting"}},
+        {"RAV", "Cnr_Active", "1", base + QStringList{"tsCanting"}},
+    };
+    for (const Case &c : cases) {
+        TPlanFixture f;
+        f.Set("Override", QString::fromLatin1(c.override_));
+        if (c.field)
+            f.Set(c.field, QString::fromLatin1(c.value));
+        f.Apply();
+        QStringList shown;
+        for (const TPlanPage &p : f.plan.Pages)
+            if (p.Visible)
+                shown << p.Name;
+        QStringList want = c.shown;
+        // tab order
+        QStringList ordered;
+        for (const TPlanPage &p : f.plan.Pages)
+            if (want.contains(p.Name))
+                ordered << p.Name;
+        EXPECT_EQ(shown, ordered) << c.override_ << " " << (c.field ? c.field : "");
+    }
+}
+
+TEST(EditorPlanStates, EveryIncTestTypeValue) {
+    struct Case { const char *value; QStringList fields; QStringList panels; };
+    const Case cases[] = {
+        {"", {}, {}},
+        {"0", {"PLM"}, {"Current"}},
+        {"1", {}, {}},
+        {"2", {"VCGDe"}, {}},
+        {"3", {"PLM"}, {"Statistical (1989)"}},
+        {"4", {"PLM"}, {"Pre-1989"}},
+        {"5", {"RMCe"}, {}},
+        {"6", {"PLM", "LCFD"}, {"Current"}},
+    };
+    for (const Case &c : cases) {
+        TPlanFixture f;
+        f.Set("IncTestType", QString::fromLatin1(c.value));
+        f.Apply();
+        for (const char *field : {"PLM", "VCGDe", "RMCe", "LCFD"})
+            EXPECT_EQ(f.Visible(field), c.fields.contains(QString::fromLatin1(field)))
+                << "IncTestType " << c.value << ": " << field;
+        for (const char *panel : {"Current", "Statistical (1989)", "Pre-1989"})
+            EXPECT_EQ(f.BoxVisible("tsIncTest", panel), c.panels.contains(QString::fromUtf8(panel)))
+                << "IncTestType " << c.value << ": " << panel;
+    }
+}
+
+TEST(EditorPlanStates, EveryPropellerValue) {
+    for (int p = -1; p <= 10; ++p) {
+        TPlanFixture f;
+        f.Set("Override", "RAV");
+        f.Set("Propeller", p < 0 ? QString() : QString::number(p));
+        f.Apply();
+        const bool driven = p >= 1 && p != 9;
+        const QString where = QStringLiteral("Propeller %1").arg(p);
+        for (const char *field : {"PI", "PRD", "PBW", "TWSC"})
+            EXPECT_EQ(f.Visible(field), driven) << where.toStdString() << " " << field;
+        EXPECT_EQ(f.Visible("PIPAe"), p == 9) << where.toStdString();
+        EXPECT_EQ(f.Visible("PIPACalc"), driven) << where.toStdString();
+        const bool pbwOff = p == 2 || p == 3 || p == 5 || p == 6 || p == 7 || p == 10;
+        EXPECT_EQ(f.Enabled("PBW"), !pbwOff) << where.toStdString();
+        EXPECT_EQ(f.BoxVisible("tsPropeller", "General"), p > 0) << where.toStdString();
+    }
+    // J Class: the entered projected area, never the computed one
+    TPlanFixture j;
+    j.Set("Override", "JAYC");
+    j.Set("Propeller", "1");
+    j.Apply();
+    EXPECT_TRUE(j.Visible("PIPAe"));
+    EXPECT_FALSE(j.Visible("PIPACalc"));
+}
+
+TEST(EditorPlanStates, EveryInstallationValue) {
+    for (int i = -1; i <= 8; ++i) {
+        for (int p : {1, 9}) {
+            TPlanFixture f;
+            f.Set("Propeller", QString::number(p));
+            f.Set("PI", i < 0 ? QString() : QString::number(i));
+            f.Apply();
+            int shown = 0;
+            for (const TPlanBox &b : f.plan.FindPage("tsPropeller")->Boxes) {
+                if (b.Installation < 0)
+                    continue;
+                EXPECT_EQ(b.Visible, p != 9 && b.Installation == i) << "PI " << i << " Propeller " << p;
+                shown += b.Visible;
+            }
+            EXPECT_EQ(shown, (p != 9 && i >= 0 && i != 4) ? 1 : 0) << "PI " << i;
+        }
+    }
+}
+
+TEST(EditorPlanStates, OneDesignDisablesAllButNoodFieldsAndHidesMenus) {
+    TPlanFixture f;
+    f.Set("Override", "CLUB");
+    f.Set("Crew_Type", "1");
+    f.Apply();
+    EXPECT_TRUE(f.Enabled("CREW"));
+    EXPECT_TRUE(f.Control("TL").MenuShown);
+    f.Set("FileOff", "SIROCCO.OD");
+    f.Apply();
+    int enabled = 0, disabled = 0;
+    f.plan.ForEachControl([&](TPlanBox &, TPlanControl &c) {
+        if (c.Enabled) {
+            ++enabled;
+            EXPECT_TRUE(c.Def && c.Def->NoOD) << c.Field.toStdString() << " enabled in a one-design record";
+        } else {
+            ++disabled;
+        }
+        EXPECT_FALSE(c.MenuShown) << c.Field.toStdString();
+    });
+    EXPECT_GT(disabled, 0);
+    EXPECT_FALSE(f.Enabled("CREW"));
+    EXPECT_FALSE(f.Enabled("pfBackstay"));
+}
+
+TEST(EditorPlanStates, DependentRules) {
+    struct Case { std::vector<std::pair<const char *, const char *>> values; const char *field; bool visible, enabled; };
+    const Case cases[] = {
+        {{{"Crew_Type", ""}}, "CREW", true, false},
+        {{{"Crew_Type", "1"}}, "CREW", true, true},
+        {{{"FGO", ""}, {"LBG", ""}}, "LBG", false, true},
+        {{{"FGO", "0.2"}}, "LBG", true, true},
+        {{{"Override", "RAV"}, {"TL", "-2"}}, "TL", true, true},
+        {{{"Override", "CLUB"}, {"TL", "-2"}}, "TL", true, false},
+        {{{"Override", "CLUB"}, {"FSD", "-3"}}, "FSD", true, false},
+        {{{"Override", "CLUB"}, {"FSD", "0.04"}}, "FSD", true, true},
+        {{{"CEXT", "-100"}}, "CEXT", true, false},
+        {{{"Override", "SYCR"}}, "Owner_Driver", true, true},
+        {{{"Override", "SYIN"}}, "Owner_Driver", true, false},
+        {{{"DSS_Active", "1"}}, "DSS_Active", true, true},
+        {{}, "InvDeducWeight", true, false},
+        {{}, "SA_Upwind", true, false},
+    };
+    for (const Case &c : cases) {
+        TPlanFixture f;
+        for (const auto &[field, value] : c.values)
+            f.Set(field, QString::fromLatin1(value));
+        f.Apply();
+        EXPECT_EQ(f.Visible(c.field), c.visible) << c.field;
+        EXPECT_EQ(f.Enabled(c.field), c.enabled) << c.field;
+    }
+    // Canards and the double keel
+    struct Keel { bool cnr, kb; bool detail, dblkeel; };
+    for (const Keel &k : {Keel{false, false, false, false}, Keel{true, false, true, false}, Keel{true, true, true, true},
+                          Keel{false, true, false, false}}) {
+        TPlanFixture f;
+        f.Set("Cnr_Active", k.cnr ? "1" : "0");
+        f.Set("KB_Active", k.kb ? "1" : "0");
+        f.Apply();
+        f.plan.ForEachControl([&](TPlanBox &, TPlanControl &c) {
+            if (!c.Def || c.Def->Group != QLatin1String("canard"))
+                return;
+            if (c.Def->SubGroup == QLatin1String("detail") || c.Def->SubGroup == QLatin1String("dblkeel_a")) {
+                EXPECT_EQ(c.Visible, k.detail) << c.Field.toStdString();
+            } else if (c.Def->SubGroup == QLatin1String("dblkeel")) {
+                EXPECT_EQ(c.Visible, k.dblkeel) << c.Field.toStdString();
+            }
+        });
+    }
+    // Club box hidden for the measured types
+    for (const auto &[code, shown] : std::vector<std::pair<QString, bool>>{{"RAV", false}, {"CLUB", true}, {"SYIN", false},
+                                                                          {"MUCL", true}, {"", true}}) {
+        TPlanFixture f;
+        f.Set("Override", code);
+        f.Apply();
+        EXPECT_EQ(f.BoxVisible("tsIncTest", "Club-only details"), shown) << code.toStdString();
+    }
+}
