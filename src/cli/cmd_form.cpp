@@ -44,7 +44,7 @@ int RunForm(const TFormOptions &opt) {
     TZanDatRecord record;
     LoadRecord(record, path);
     form::TEditorPlan plan = form::TEditorPlan::Build(record.Definitions());
-    plan.ApplyStates(form::TRecordRow(record));
+    plan.ApplyVersion(form::TRecordRow(record));
 
     if (opt.json) {
         QJsonArray pages;

@@ -82,6 +82,8 @@ QString TRecordRow::DisplayText(const QString &field) const {
     return d->DisplayText();
 }
 
+double TRecordRow::DefaultSailArea(const QString &field) const { return FRecord.DefaultSY_SailArea(field); }
+
 bool TRecordRow::IsOneDesign() const { return FRecord.IsOneDesign(); }
 bool TRecordRow::HasMizzen() const { return FRecord.HasMizzen(); }
 bool TRecordRow::HasStandardInventoryItems() const {
@@ -134,7 +136,7 @@ public:
         return out;
     }
 
-    TPlanBox Box(const QString &caption, int rows, std::vector<TEntry> entries, int width = 0) {
+    TPlanBox Box(const QString &caption, int rows, std::vector<TEntry> entries, int width = 0, int labelWidth = 0) {
         TPlanBox box;
         box.Caption = caption;
         box.RowsPerColumn = rows;
@@ -148,6 +150,7 @@ public:
                 continue;
             }
             c.Width = e.Width ? e.Width : width;
+            c.LabelWidth = labelWidth;
             if (!MakeControl(e, c))
                 continue;   // a name the definitions do not hold makes no control
             box.Controls.push_back(std::move(c));
@@ -181,7 +184,9 @@ private:
             c.Def = d;
             c.Field = d->FieldName;
             c.Label = d->Label.isEmpty() ? d->FieldName : d->Label;
-            c.Hint = d->Hint;
+            c.Hint = d->Hint.isEmpty() ? d->FieldName : d->Hint;
+            if (!d->Rule.isEmpty())
+                c.Hint += QStringLiteral(" (Rule %1)").arg(d->Rule);
             c.Obsolete = d->Obsolete;
             c.HasButton = d->DisplayOptions.contains(TDisplayOption::doptShowButton);
             if (d->DisplayOptions.contains(TDisplayOption::doptLabelAsButton))
@@ -231,6 +236,7 @@ TEditorPlan TEditorPlan::Build(const TFieldDefinitions &defs) {
     using PF = TPerformanceFeature;
     TBuilder b(defs);
     TEditorPlan plan;
+    plan.Definitions = &defs;
     auto page = [&](const char *name, const char *caption) -> TPlanPage & {
         plan.Pages.push_back({QString::fromLatin1(name), QString::fromUtf8(caption), true, {}});
         return plan.Pages.back();
@@ -242,7 +248,7 @@ TEditorPlan TEditorPlan::Build(const TFieldDefinitions &defs) {
 
     // General
     TPlanPage &general = page("tsGeneral", "&General");
-    general.Boxes.push_back(b.Box(QStringLiteral("Certificate"), 10, b.Select("general", "certificate")));
+    general.Boxes.push_back(b.Box(QStringLiteral("Certificate"), 10, b.Select("general", "certificate"), 0, 90));
     general.Boxes.push_back(b.Box(QStringLiteral("Owner"), 10, b.Select("general", "owner", 190)));
     general.Boxes.push_back(b.Box(QStringLiteral("Address"), kSingleColumn, TBuilder::Names({"Address"})));
     general.Boxes.push_back(b.Box(QStringLiteral("Comments"), kSingleColumn, TBuilder::Names({"Comments"})));
@@ -295,6 +301,7 @@ TEditorPlan TEditorPlan::Build(const TFieldDefinitions &defs) {
             inv.push_back(e);
         }
         flot.Boxes.push_back(b.Box(QStringLiteral("Measurement inventory"), 3, inv));
+        flot.Boxes.push_back(b.Box(QStringLiteral("Inventory item details"), kSingleColumn, {}));
     }
 
     // Propeller
@@ -350,7 +357,7 @@ TEditorPlan TEditorPlan::Build(const TFieldDefinitions &defs) {
     sy.Boxes.push_back(b.Box(QStringLiteral("Rig"), 3,
                              TBuilder::Names({"RigType", "FFurlers", "CPW", "TUS", "Jumpers", "spinretriever"}), 170));
     sy.Boxes.push_back(b.Box(QStringLiteral("Sails"), 5, b.Select("syra", "sails"), 170));
-    sy.Boxes.push_back(b.Box(QStringLiteral("Sail area totals"), 2, b.Select("syra", "tot_sails"), 170));
+    sy.Boxes.push_back(b.Box(QString(), 2, b.Select("syra", "tot_sails"), 170));
     sy.Boxes.push_back(b.Box(QStringLiteral("Certificate boat picture"), kSingleColumn, {}));
 
     // Multihull specific
@@ -373,6 +380,8 @@ TEditorPlan TEditorPlan::Build(const TFieldDefinitions &defs) {
         c->Menu = {QStringLiteral("Measured"), QStringLiteral("Headfoil"), QStringLiteral("No Headfoil")};
     for (TPlanControl *c : plan.FindAll(QStringLiteral("CEXT")))
         c->Menu = {QStringLiteral("Enter value"), QStringLiteral("Loose/no lifelines")};
+    for (TPlanControl *c : plan.FindAll(QStringLiteral("ISP")))
+        c->SwapButton = true;
     for (TPlanControl *c : plan.FindAll(QStringLiteral("FileOff")))
         c->HasButton = true;
     return plan;

@@ -10,9 +10,15 @@
 //   its boxes in creation order (panels such as "Current" count as boxes), each
 //   box with its controls in creation order. Gap entries (`IsGap`) take a slot
 //   and a row but create no control.
-// - `ApplyStates` evaluates every page-visibility and field-state rule against
-//   a row and then lays the boxes out again (`Layout`). It may be called again
-//   after any value change; it depends on nothing but the plan and the row.
+// - `ApplyVersion` decides the pages (and the mizzen and inventory boxes) shown
+//   for a freshly loaded row; the window's show commands change `Visible` of
+//   pages and boxes afterwards, and `ApplyStates` leaves those alone.
+// - `ApplyStates` evaluates every field-state rule against a row (and, given
+//   the row as last loaded or saved, the change marks), re-evaluates the super
+//   yacht and multihull pages, and lays the boxes out again (`Layout`). It may
+//   be called after any value change; it depends on nothing but the plan and
+//   the rows. A failure for one field is kept in `Errors` as
+//   "\"%s\" while DoInit of \"%s\"" and the other fields go on.
 // - Positions: boxes with `Relayout` place their visible controls only, gaps
 //   closed; all others keep the creation layout (slot / rows per column), and a
 //   hidden control has no position (column and row -1).
@@ -49,7 +55,9 @@ struct TPlanControl {
     int Number = 0;              // 0 for the first control of a field, 1 for the second, ...
     TControlKind Kind = TControlKind::ckEdit;
     QString Label;
-    QString Hint;
+    QString Hint;                // status-bar hint, with " (Rule %s)" when the field has a rule
+    int LabelWidth = 0;          // label width override (0: the default)
+    bool SwapButton = false;     // ISP: a right-aligned button that swaps ISP and ISPAlt
     const TFieldDef *Def = nullptr;   // nullptr for performance-feature options
     bool IsFeature = false;      // a performance-feature option
     int FeatureIndex = -1;       // its TPerformanceFeature
@@ -65,7 +73,10 @@ struct TPlanControl {
     // States (ApplyStates)
     bool Visible = true;
     bool Enabled = true;
-    bool MenuShown = false;
+    bool MenuShown = false;      // the menu (or swap) button is shown in the label's place
+    int MenuChecked = -1;        // the menu entry checked when the menu opens; -1 none
+    bool Changed = false;        // differs from the value at the last load or save
+    bool Italic = false;         // an empty super yacht sail area showing its default
     QString Text;                // what the control shows
     // Position as shown (Layout); -1 when hidden.
     int Column = -1, Row = -1;
@@ -99,6 +110,8 @@ public:
     virtual bool HasMizzen() const = 0;
     // The measurement inventory holds an item of a standard kind (solid, ballast, tank).
     virtual bool HasStandardInventoryItems() const = 0;
+    // The default area an empty super yacht sail-area field shows; 0 for none.
+    virtual double DefaultSailArea(const QString &) const { return 0; }
 };
 
 // A row over a record's own fields.
@@ -110,6 +123,7 @@ public:
     bool IsOneDesign() const override;
     bool HasMizzen() const override;
     bool HasStandardInventoryItems() const override;
+    double DefaultSailArea(const QString &field) const override;
 
 private:
     const TZanDatRecord &FRecord;
@@ -119,14 +133,41 @@ private:
 // case), else by number (so "1.0" finds "1"); a value not in the list shows itself.
 QString ComboText(const QStringList &items, const QStringList &storedItems, const QString &stored);
 
+// One value a menu choice stores: field name and value (null clears the field).
+struct TAssignment {
+    QString Field;
+    TFieldValue Value;
+};
+
 class TEditorPlan {
 public:
     static TEditorPlan Build(const TFieldDefinitions &defs);
 
     std::vector<TPlanPage> Pages;
+    const TFieldDefinitions *Definitions = nullptr;
 
-    void ApplyStates(const TPlanRow &row);
+    // Buttons outside the field controls.
+    bool ShowInventoryButton = false;    // "Show Inventory": while the inventory boxes are hidden
+    bool StrutDriveButton = false;       // "Select strut drive": strut installations
+    bool StrutDriveEnabled = false;
+    bool InventoryClearEnabled = true;
+
+    // Failures of the last ApplyStates, one message per field.
+    QStringList Errors;
+
+    void ApplyVersion(const TPlanRow &row);
+    void ApplyStates(const TPlanRow &row, const TPlanRow *saved = nullptr);
     void Layout();
+    // The "Show Inventory" button: both inventory boxes shown, the button hidden.
+    void ShowInventory();
+
+    // The strut installation box's caption: the flag description, with the
+    // name of the standard drive whose four dimensions the row holds.
+    QString StrutCaption(const TPlanRow &row) const;
+
+    // What choosing entry `index` of a control's menu stores (empty: nothing,
+    // the entry is checked already or there is no such entry).
+    std::vector<TAssignment> MenuChoice(const TPlanControl &control, int index, const TPlanRow &row) const;
 
     // First control of a field (exact name); nullptr when none.
     TPlanControl *Find(const QString &field);

@@ -6,7 +6,10 @@
 #include "core/errors.h"
 #include "record/cert_types.h"
 #include "record/performance_features.h"
+#include "core/text_format.h"
+#include "fields/units.h"
 
+#include <QLocale>
 #include <cmath>
 #include <optional>
 
@@ -44,8 +47,45 @@ bool In(double v, std::initializer_list<int> set) {
     return false;
 }
 
+// The texts of the coded special values; empty when the value has none.
+QString SpecialText(const QString &field, const TPlanRow &row) {
+    const std::optional<double> v = Number(row, field);
+    if (field == QLatin1String("CREW"))
+        return NumberOr0(row, QStringLiteral("Crew_Type")) == 0 ? QStringLiteral("Default") : QString();
+    if (!v)
+        return QString();
+    if (field == QLatin1String("TL") || field == QLatin1String("TLY")) {
+        if (*v == -2)
+            return QStringLiteral("Taper");
+        if (*v == -3)
+            return QStringLiteral("No Taper");
+    } else if (field == QLatin1String("FSD")) {
+        if (*v == -2)
+            return QStringLiteral("No Foil");
+        if (*v == -3)
+            return QStringLiteral("Foil");
+    } else if (field == QLatin1String("CEXT")) {
+        if (*v == -100)
+            return QStringLiteral("loose/no ll");
+    }
+    return QString();
+}
+
+bool IsSYSailArea(const QString &field) {
+    static const QStringList names = {"SY_SA_Main", "SY_SA_Sym", "SY_SA_Asym", "SY_SA_Mizzen", "SY_SA_Mizss",
+                                      "SY_SA_Mizzen_Rc"};
+    return names.contains(field);
+}
+
 QString ControlText(const TPlanControl &c, const TPlanRow &row) {
     const TFieldValue v = row.Value(c.Field);
+    const QString special = SpecialText(c.Field, row);
+    if (!special.isEmpty())
+        return special;
+    if (IsSYSailArea(c.Field) && !HasValue(row, c.Field)) {
+        const double area = row.DefaultSailArea(c.Field);
+        return area == 0 ? QString() : QLocale().toString(area, 'f', c.Def ? c.Def->Scale : 2);
+    }
     switch (c.Kind) {
     case TControlKind::ckCheck:
         if (v.isNull())
@@ -60,19 +100,103 @@ QString ControlText(const TPlanControl &c, const TPlanRow &row) {
     }
 }
 
+int MenuCheckedIndex(const TPlanControl &c, const TPlanRow &row) {
+    if (c.Menu.isEmpty())
+        return -1;
+    const double v = NumberOr0(row, c.Field);
+    if (c.Field == QLatin1String("TL") || c.Field == QLatin1String("TLY"))
+        return v == -2 ? 1 : v == -3 ? 2 : 0;
+    if (c.Field == QLatin1String("FSD"))
+        return v == -3 ? 1 : v == -2 ? 2 : 0;
+    if (c.Field == QLatin1String("CEXT"))
+        return v == -100 ? 1 : 0;
+    if (c.Field == QLatin1String("CREW"))
+        return NumberOr0(row, QStringLiteral("Crew_Type")) == 0 ? 0 : 1;
+    if (c.Field == QLatin1String("PIPAadd")) {
+        const std::optional<double> cur = Number(row, c.Field);
+        for (int k = 0; cur && k < c.Menu.size(); ++k) {
+            double e = 0;
+            if (textformat::ParseInvariantFloat(c.Menu[k].trimmed(), e) && std::fabs(e - *cur) < 1e-9)
+                return k;
+        }
+    }
+    return -1;
+}
+
 } // namespace
 
-void TEditorPlan::ApplyStates(const TPlanRow &row) {
-    const bool od = row.IsOneDesign();
-    const TCertType cert = certtypes::FromCode(row.DisplayText(QStringLiteral("Override")));
-    const TCertFamily family = certtypes::Family(cert);
-    const bool measured = certtypes::IsMeasured(cert);   // the five measured ("international") types
-    const bool jclass = cert == TCertType::crtJClass;
-    const bool superYacht = family == TCertFamily::famSY;
+QString TEditorPlan::StrutCaption(const TPlanRow &row) const {
+    QString caption = QStringLiteral("2");
+    const TFieldDef *pi = Definitions ? Definitions->Find(QStringLiteral("PI")) : nullptr;
+    if (pi)
+        for (const TFlagItem &f : pi->Flags) {
+            double v = 0;
+            if (textformat::ParseInvariantFloat(f.Value, v) && v == 2)
+                caption = f.Description;
+        }
+    if (!Definitions)
+        return caption;
+    const bool metric = !HasValue(row, QStringLiteral("Metric")) || NumberOr0(row, QStringLiteral("Metric")) == 1;
+    const char *fields[] = {"sdST1", "sdST2", "sdST3", "sdST4"};
+    for (const TStrutDef &d : Definitions->Struts()) {
+        bool equal = true;
+        for (int k = 0; k < 4 && equal; ++k) {
+            const std::optional<double> cur = Number(row, QString::fromLatin1(fields[k]));
+            const double want = metric ? d.Values[k] : units::ToImperial(TSaveEntityType::sentLength, d.Values[k]);
+            equal = cur && std::fabs(*cur - want) < 1e-6;
+        }
+        if (equal)
+            return QStringLiteral("%1 (%2)").arg(caption, d.Name);
+    }
+    return caption;
+}
 
-    // Pages ---------------------------------------------------------------------------
-    for (TPlanPage &p : Pages)
+std::vector<TAssignment> TEditorPlan::MenuChoice(const TPlanControl &c, int index, const TPlanRow &row) const {
+    if (index < 0 || index >= c.Menu.size())
+        return {};
+    if (c.Field == QLatin1String("PIPAadd")) {
+        double v = 0;
+        if (!textformat::ParseInvariantFloat(c.Menu[index].trimmed(), v))
+            return {};
+        return {{c.Field, TFieldValue::Real(v)}};
+    }
+    if (MenuCheckedIndex(c, row) == index)
+        return {};   // the entry is checked already
+    const std::optional<double> cur = Number(row, c.Field);
+    // "Measured" / "Enter value": an entered value stays, a special one goes.
+    const auto keepOrClear = [&]() -> std::vector<TAssignment> {
+        if (cur && *cur >= 0)
+            return {};
+        return {{c.Field, TFieldValue()}};
+    };
+    if (c.Field == QLatin1String("TL") || c.Field == QLatin1String("TLY")) {
+        if (index == 0)
+            return keepOrClear();
+        return {{c.Field, TFieldValue::Real(index == 1 ? -2 : -3)}};
+    }
+    if (c.Field == QLatin1String("FSD")) {
+        if (index == 0)
+            return keepOrClear();
+        return {{c.Field, TFieldValue::Real(index == 1 ? -3 : -2)}};
+    }
+    if (c.Field == QLatin1String("CEXT")) {
+        if (index == 0)
+            return keepOrClear();
+        return {{c.Field, TFieldValue::Real(-100)}};
+    }
+    if (c.Field == QLatin1String("CREW"))
+        return {{QStringLiteral("Crew_Type"), TFieldValue::Real(index == 0 ? 0 : -4)}};
+    return {};
+}
+
+void TEditorPlan::ApplyVersion(const TPlanRow &row) {
+    const TCertType cert = certtypes::FromCode(row.DisplayText(QStringLiteral("Override")));
+    const bool superYacht = certtypes::Family(cert) == TCertFamily::famSY;
+    for (TPlanPage &p : Pages) {
         p.Visible = true;
+        for (TPlanBox &b : p.Boxes)
+            b.Visible = true;
+    }
     if (TPlanPage *p = FindPage(QStringLiteral("tsCenterboard")))
         p->Visible = NumberOr0(row, QStringLiteral("ECM")) > 0 || NumberOr0(row, QStringLiteral("WCBA")) > 0 ||
                      NumberOr0(row, QStringLiteral("CBDA")) > 0 || IsTrue(row, QStringLiteral("DSS_Active")) ||
@@ -82,23 +206,63 @@ void TEditorPlan::ApplyStates(const TPlanRow &row) {
                      IsTrue(row, QStringLiteral("Cnr_Active"));
     if (TPlanPage *p = FindPage(QStringLiteral("tsRoAdmin")))
         p->Visible = false;   // shown by its command only
+    if (TPlanBox *b = FindBox(QStringLiteral("tsGeneral"), QStringLiteral("Mizzen rig")))
+        b->Visible = row.HasMizzen();
+
+    // The measurement inventory: shown when it holds anything.
+    bool any = row.HasStandardInventoryItems();
+    if (TPlanBox *b = FindBox(QStringLiteral("tsIncTest"), QStringLiteral("Measurement inventory")))
+        for (const TPlanControl &c : b->Controls)
+            if (!c.IsGap && c.Def && !c.Def->Derived && HasValue(row, c.Field))
+                any = true;
+    for (const char *caption : {"Measurement inventory", "Inventory item details"})
+        if (TPlanBox *b = FindBox(QStringLiteral("tsIncTest"), QString::fromLatin1(caption)))
+            b->Visible = any;
+    ShowInventoryButton = !any;
+    ApplyStates(row);
+}
+
+void TEditorPlan::ShowInventory() {
+    for (const char *caption : {"Measurement inventory", "Inventory item details"})
+        if (TPlanBox *b = FindBox(QStringLiteral("tsIncTest"), QString::fromLatin1(caption)))
+            b->Visible = true;
+    ShowInventoryButton = false;
+    Layout();
+}
+
+void TEditorPlan::ApplyStates(const TPlanRow &row, const TPlanRow *saved) {
+    const bool od = row.IsOneDesign();
+    const TCertType cert = certtypes::FromCode(row.DisplayText(QStringLiteral("Override")));
+    const TCertFamily family = certtypes::Family(cert);
+    const bool measured = certtypes::IsMeasured(cert);   // the five measured ("international") types
+    const bool jclass = cert == TCertType::crtJClass;
+    const bool superYacht = family == TCertFamily::famSY;
+
+    // Pages that follow the certificate type
     if (TPlanPage *p = FindPage(QStringLiteral("tsSYRA")))
         p->Visible = superYacht || jclass;
     if (TPlanPage *p = FindPage(QStringLiteral("tsMultihull")))
         p->Visible = family == TCertFamily::famMu;
 
     // Controls: defaults ----------------------------------------------------------------
+    Errors.clear();
     ForEachControl([&](TPlanBox &, TPlanControl &c) {
         c.Visible = true;
         c.Enabled = !c.ReadOnly;
         if (od && (c.IsFeature || (c.Def && !c.Def->NoOD)))
             c.Enabled = false;
-        c.MenuShown = !c.Menu.isEmpty() && !od;
-        c.Text = ControlText(c, row);
+        c.MenuShown = (!c.Menu.isEmpty() || c.SwapButton) && !od;
+        try {
+            c.Text = ControlText(c, row);
+            c.MenuChecked = MenuCheckedIndex(c, row);
+            c.Italic = IsSYSailArea(c.Field) && !HasValue(row, c.Field);
+            c.Changed = saved && row.Value(c.Field) != saved->Value(c.Field);
+        } catch (const ERavError &e) {
+            Errors << QStringLiteral("\"%1\" while DoInit of \"%2\"").arg(e.Message(), c.Field);
+        } catch (const std::exception &e) {
+            Errors << QStringLiteral("\"%1\" while DoInit of \"%2\"").arg(QString::fromLocal8Bit(e.what()), c.Field);
+        }
     });
-    for (TPlanPage &p : Pages)
-        for (TPlanBox &b : p.Boxes)
-            b.Visible = true;
 
     auto each = [&](const QString &field, const std::function<void(TPlanControl &)> &f) {
         for (TPlanControl *c : FindAll(field))
@@ -120,10 +284,6 @@ void TEditorPlan::ApplyStates(const TPlanRow &row) {
     // Always disabled: the totals computed from the tables.
     for (const char *f : {"InvDeducWeight", "InvDeducLCG", "InvDeducVCG", "SA_Upwind", "SA_Downwind"})
         disable(f);
-
-    // Mizzen box
-    if (TPlanBox *b = box("tsGeneral", "Mizzen rig"))
-        b->Visible = row.HasMizzen();
 
     // Freeboard offsets: only while one of them is set.
     {
@@ -149,17 +309,6 @@ void TEditorPlan::ApplyStates(const TPlanRow &row) {
             b->Visible = v && t == 4;
     }
 
-    // Measurement inventory
-    {
-        bool any = row.HasStandardInventoryItems();
-        if (TPlanBox *b = box("tsIncTest", "Measurement inventory")) {
-            for (const TPlanControl &c : b->Controls)
-                if (!c.IsGap && c.Def && !c.Def->Derived && HasValue(row, c.Field))
-                    any = true;
-            b->Visible = any;
-        }
-    }
-
     // Propeller and installation
     {
         const double p = NumberOr0(row, QStringLiteral("Propeller"));   // empty: none
@@ -174,9 +323,15 @@ void TEditorPlan::ApplyStates(const TPlanRow &row) {
             b->Visible = p != 0;
         const std::optional<double> i = Number(row, QStringLiteral("PI"));
         for (TPlanBox &b : FindPage(QStringLiteral("tsPropeller"))->Boxes)
-            if (b.Installation >= 0)
+            if (b.Installation >= 0) {
                 b.Visible = p != 0 && i && *i == b.Installation && p != 9;
+                if (b.Installation == 2)
+                    b.Caption = StrutCaption(row);
+            }
+        StrutDriveButton = i && *i == 2 && Find(QStringLiteral("PI")) && Find(QStringLiteral("PI"))->Visible;
+        StrutDriveEnabled = !od;
     }
+    InventoryClearEnabled = !od;
 
     // Crew weight: only a declared crew weight is entered.
     if (NumberOr0(row, QStringLiteral("Crew_Type")) == 0 || od)

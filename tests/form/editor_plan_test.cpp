@@ -19,7 +19,7 @@ struct TPlanFixture {
 
     void Set(const char *field, const QString &text) { record.GetDatField(field)->SetFileText(text); }
     TEditorPlan &Apply() {
-        plan.ApplyStates(TRecordRow(record));
+        plan.ApplyVersion(TRecordRow(record));
         return plan;
     }
     const TPlanControl &Control(const char *field) const {
