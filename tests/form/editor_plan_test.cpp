@@ -329,3 +329,172 @@ TEST(EditorPlanStates, DependentRules) {
         EXPECT_EQ(f.BoxVisible("tsIncTest", "Club-only details"), shown) << code.toStdString();
     }
 }
+
+TEST(EditorPlanMenus, SpecialValueTextsCheckedEntriesAndChoices) {
+    struct Case {
+        const char *field;
+        const char *value;      // file text of the field ("" = empty)
+        QString text;           // shown
+        int checked;            // entry checked when the menu opens
+        int choose;             // entry chosen
+        const char *storeField; // nullptr: nothing stored
+        std::optional<double> stored;   // nullopt with storeField: cleared
+    };
+    const Case cases[] = {
+        {"TL", "-2", "Taper", 1, 2, "TL", -3},
+        {"TL", "-3", "No Taper", 2, 2, nullptr, {}},        // checked already: nothing
+        {"TL", "-3", "No Taper", 2, 0, "TL", std::nullopt}, // measured: a special value goes
+        {"TL", "3.4", "3.400", 0, 0, nullptr, {}},
+        {"TL", "3.4", "3.400", 0, 1, "TL", -2},
+        {"TLY", "-2", "Taper", 1, 0, "TLY", std::nullopt},
+        {"FSD", "-2", "No Foil", 2, 1, "FSD", -3},
+        {"FSD", "-3", "Foil", 1, 2, "FSD", -2},
+        {"CEXT", "-100", "loose/no ll", 1, 0, "CEXT", std::nullopt},
+        {"CEXT", "0.3", "0.30", 0, 1, "CEXT", -100},
+    };
+    for (const Case &c : cases) {
+        TPlanFixture f;
+        f.Set("Override", "CLUB");
+        f.Set(c.field, QString::fromLatin1(c.value));
+        f.Apply();
+        const TPlanControl &ctl = f.Control(c.field);
+        const std::string where = std::string(c.field) + "=" + c.value;
+        EXPECT_EQ(ctl.Text, c.text) << where;
+        EXPECT_EQ(ctl.MenuChecked, c.checked) << where;
+        const auto out = f.plan.MenuChoice(ctl, c.choose, TRecordRow(f.record));
+        if (!c.storeField) {
+            EXPECT_TRUE(out.empty()) << where;
+            continue;
+        }
+        ASSERT_EQ(out.size(), 1u) << where;
+        EXPECT_EQ(out[0].Field, QString::fromLatin1(c.storeField)) << where;
+        EXPECT_EQ(out[0].Value.isNull(), !c.stored.has_value()) << where;
+        if (c.stored) {
+            EXPECT_EQ(out[0].Value.toNumber(), *c.stored) << where;
+        }
+    }
+}
+
+TEST(EditorPlanMenus, CrewWeightFollowsItsType) {
+    struct Case { const char *crewType; QString text; int checked; int choose; std::optional<double> stored; };
+    const Case cases[] = {
+        {"", "Default", 0, 1, -4},
+        {"0", "Default", 0, 0, std::nullopt},   // nothing stored
+        {"-4", "640", 1, 0, 0},
+    };
+    for (const Case &c : cases) {
+        TPlanFixture f;
+        f.Set("CREW", "640");
+        f.Set("Crew_Type", QString::fromLatin1(c.crewType));
+        f.Apply();
+        const TPlanControl &crew = f.Control("CREW");
+        EXPECT_EQ(crew.Text, c.text) << c.crewType;
+        EXPECT_EQ(crew.MenuChecked, c.checked) << c.crewType;
+        const auto out = f.plan.MenuChoice(crew, c.choose, TRecordRow(f.record));
+        ASSERT_EQ(out.size(), c.stored ? 1u : 0u) << c.crewType;
+        if (c.stored) {
+            EXPECT_EQ(out[0].Field, QStringLiteral("Crew_Type"));
+            EXPECT_EQ(out[0].Value.toNumber(), *c.stored);
+        }
+    }
+}
+
+TEST(EditorPlanMenus, ProjectedAreaAdditionStoresTheEntry) {
+    TPlanFixture f;
+    f.Set("Propeller", "1");
+    f.Set("PIPAadd", "0.01");
+    f.Apply();
+    const TPlanControl &add = f.Control("PIPAadd");
+    ASSERT_EQ(add.Menu, (QStringList{"0", "0.005", "0.01", "0.02"}));
+    EXPECT_EQ(add.MenuChecked, 2);
+    const auto out = f.plan.MenuChoice(add, 3, TRecordRow(f.record));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_DOUBLE_EQ(out[0].Value.toNumber(), 0.02);
+    EXPECT_TRUE(f.plan.MenuChoice(add, 9, TRecordRow(f.record)).empty());
+}
+
+TEST(EditorPlanStates, ChangeMarksAgainstTheSavedRow) {
+    TPlanFixture saved;
+    saved.Set("LOA", "11.58");
+    TPlanFixture now;
+    now.Set("LOA", "11.58");
+    const TRecordRow savedRow(saved.record);
+    now.plan.ApplyStates(TRecordRow(now.record), &savedRow);
+    EXPECT_FALSE(now.Control("LOA").Changed);
+    now.Set("LOA", "12");
+    now.plan.ApplyStates(TRecordRow(now.record), &savedRow);
+    EXPECT_TRUE(now.Control("LOA").Changed);
+    EXPECT_FALSE(now.Control("CertNo").Changed);
+    now.Set("LOA", "11.58");   // changed back: no mark
+    now.plan.ApplyStates(TRecordRow(now.record), &savedRow);
+    EXPECT_FALSE(now.Control("LOA").Changed);
+}
+
+TEST(EditorPlanStates, ShowCommandsSurviveFieldStates) {
+    TPlanFixture f;
+    f.Apply();
+    TPlanPage *ro = f.plan.FindPage("tsRoAdmin");
+    ASSERT_NE(ro, nullptr);
+    EXPECT_FALSE(ro->Visible);
+    ro->Visible = true;   // "Show Rating Office Administration"
+    f.Set("Override", "SYIN");
+    f.plan.ApplyStates(TRecordRow(f.record));
+    EXPECT_TRUE(ro->Visible);
+    EXPECT_TRUE(f.plan.FindPage("tsSYRA")->Visible) << "the certificate type still moves its pages";
+    f.Apply();   // a reload chooses again
+    EXPECT_FALSE(f.plan.FindPage("tsRoAdmin")->Visible);
+}
+
+TEST(EditorPlanStates, InventoryBoxesAndTheirButton) {
+    TPlanFixture f;
+    f.Apply();
+    EXPECT_FALSE(f.BoxVisible("tsIncTest", "Measurement inventory"));
+    EXPECT_FALSE(f.BoxVisible("tsIncTest", "Inventory item details"));
+    EXPECT_TRUE(f.plan.ShowInventoryButton);
+    f.plan.ShowInventory();
+    EXPECT_TRUE(f.BoxVisible("tsIncTest", "Measurement inventory"));
+    EXPECT_FALSE(f.plan.ShowInventoryButton);
+
+    TPlanFixture g;
+    g.Set("Inv_Meas_Comment", "afloat");
+    g.Apply();
+    EXPECT_TRUE(g.BoxVisible("tsIncTest", "Measurement inventory"));
+    EXPECT_FALSE(g.plan.ShowInventoryButton);
+}
+
+TEST(EditorPlanStates, StrutBoxCaptionAndDriveButton) {
+    TPlanFixture f;
+    ASSERT_FALSE(f.record.Definitions().Struts().empty());
+    const TStrutDef &drive = f.record.Definitions().Struts().front();
+    f.Set("Propeller", "1");
+    f.Set("PI", "2");
+    f.Set("Metric", "1");
+    const char *st[] = {"sdST1", "sdST2", "sdST3", "sdST4"};
+    for (int k = 0; k < 4; ++k)
+        f.record.GetDatField(st[k])->SetAsFloat(drive.Values[k]);
+    f.Apply();
+    const TPlanBox *strut = nullptr;
+    for (const TPlanBox &b : f.plan.FindPage("tsPropeller")->Boxes)
+        if (b.Installation == 2)
+            strut = &b;
+    ASSERT_NE(strut, nullptr);
+    EXPECT_TRUE(strut->Caption.endsWith(QStringLiteral(" (%1)").arg(drive.Name))) << strut->Caption.toStdString();
+    EXPECT_TRUE(f.plan.StrutDriveButton);
+    f.record.GetDatField("sdST4")->SetAsFloat(drive.Values[3] + 0.5);
+    f.Apply();
+    EXPECT_FALSE(strut->Caption.contains(QLatin1Char('('))) << strut->Caption.toStdString();
+    f.Set("PI", "3");
+    f.Apply();
+    EXPECT_FALSE(f.plan.StrutDriveButton);
+}
+
+TEST(EditorPlanStates, SuperYachtSailAreasInItalicsWhileEmpty) {
+    TPlanFixture f;
+    f.Set("Override", "SYIN");
+    f.Apply();
+    EXPECT_TRUE(f.Control("SY_SA_Main").Italic);
+    f.Set("SY_SA_Main", "120");
+    f.Apply();
+    EXPECT_FALSE(f.Control("SY_SA_Main").Italic);
+    EXPECT_FALSE(f.Control("SY_SA_Main").Text.isEmpty());
+}
