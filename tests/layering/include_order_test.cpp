@@ -146,7 +146,7 @@ TEST(IncludeOrder, TheSourcesIncludeDownwardOnly) {
 
 TEST(IncludeOrder, TheLayerOrderIsTheDocumentedOne) {
     const auto &l = ProjectLayers();
-    const std::vector<std::string> core = {"core",  "xml",    "dataset", "resources", "fields",  "record",
+    const std::vector<std::string> core = {"core",  "xml",    "dataset", "resources", "fields",  "record", "form",
                                            "geometry", "offset", "sails", "diagram", "reports", "online"};
     for (size_t i = 0; i < core.size(); ++i) {
         ASSERT_TRUE(l.Rank.count(core[i])) << core[i];
