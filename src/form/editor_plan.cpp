@@ -63,6 +63,20 @@ QString ComboText(const QStringList &items, const QStringList &storedItems, cons
     return stored;
 }
 
+int DesignControlWidth(const TPlanControl &c) {
+    if (c.Kind == TControlKind::ckDisplay || c.Kind == TControlKind::ckCombo || !c.Def)
+        return 125;
+    switch (c.Def->FieldType) {
+    case TZanFieldType::ftI4: return 40;
+    case TZanFieldType::ftUI2:
+    case TZanFieldType::ftUI: return 30;
+    case TZanFieldType::ftR8: return 55;
+    case TZanFieldType::ftDate:
+    case TZanFieldType::ftDateTime: return 87;
+    default: return 125;
+    }
+}
+
 // Record rows ---------------------------------------------------------------------
 
 TFieldValue TRecordRow::Value(const QString &field) const {

@@ -183,6 +183,10 @@ public:
     void ForEachControl(const std::function<void(TPlanBox &, TPlanControl &)> &f);
 };
 
+// The control's width in design pixels (96 dpi) before the box's width
+// override: display labels and flag combos 125; otherwise by the field's type.
+int DesignControlWidth(const TPlanControl &control);
+
 // A tab caption without its accelerator marks ("Center&board && DSS" -> "Centerboard & DSS").
 QString PlainCaption(const QString &caption);
 

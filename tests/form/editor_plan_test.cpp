@@ -498,3 +498,26 @@ TEST(EditorPlanStates, SuperYachtSailAreasInItalicsWhileEmpty) {
     EXPECT_FALSE(f.Control("SY_SA_Main").Italic);
     EXPECT_FALSE(f.Control("SY_SA_Main").Text.isEmpty());
 }
+
+TEST(EditorPlanControls, DesignWidthsByKindAndType) {
+    TPlanFixture f;
+    struct Case { const char *field; int width; };
+    const Case cases[] = {
+        {"SPN", 125},        // display label
+        {"Propeller", 125},  // flag combo
+        {"LOA", 55},         // floating point
+        {"SPR", 30},         // word
+        {"CertNo", 125},     // string
+        {"RotMast", 125},    // boolean
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(DesignControlWidth(f.Control(c.field)), c.width) << c.field;
+    bool date = false;
+    f.plan.ForEachControl([&](TPlanBox &, TPlanControl &c) {
+        if (c.Kind == TControlKind::ckDate) {
+            date = true;
+            EXPECT_EQ(DesignControlWidth(c), 87) << c.Field.toStdString();
+        }
+    });
+    EXPECT_TRUE(date);
+}
