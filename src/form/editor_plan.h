@@ -133,6 +133,13 @@ private:
 // case), else by number (so "1.0" finds "1"); a value not in the list shows itself.
 QString ComboText(const QStringList &items, const QStringList &storedItems, const QString &stored);
 
+// A grid column whose visibility follows the pages shown.
+struct TGridColumnState {
+    QString Table;      // sail code or inventory code
+    QString Column;     // field name
+    bool Visible = true;
+};
+
 // One value a menu choice stores: field name and value (null clears the field).
 struct TAssignment {
     QString Field;
@@ -151,6 +158,9 @@ public:
     bool StrutDriveButton = false;       // "Select strut drive": strut installations
     bool StrutDriveEnabled = false;
     bool InventoryClearEnabled = true;
+
+    // The grid columns that follow the super yacht and multihull pages (ApplyStates).
+    std::vector<TGridColumnState> GridColumns;
 
     // Failures of the last ApplyStates, one message per field.
     QStringList Errors;

@@ -244,6 +244,22 @@ void TEditorPlan::ApplyStates(const TPlanRow &row, const TPlanRow *saved) {
     if (TPlanPage *p = FindPage(QStringLiteral("tsMultihull")))
         p->Visible = family == TCertFamily::famMu;
 
+    // Grid columns follow the pages.
+    {
+        const bool syPage = FindPage(QStringLiteral("tsSYRA"))->Visible;
+        const bool mhPage = FindPage(QStringLiteral("tsMultihull"))->Visible;
+        GridColumns = {
+            {QStringLiteral("jib"), QStringLiteral("Furler"), syPage || mhPage},
+            {QStringLiteral("_solid"), QStringLiteral("add_to_gyrad"), syPage || mhPage},
+            {QStringLiteral("_solid"), QStringLiteral("WeightS"), syPage || mhPage},
+            {QStringLiteral("_tank"), QStringLiteral("LevelS"), syPage || mhPage},
+            {QStringLiteral("_tank"), QStringLiteral("LevelSMax"), syPage || mhPage},
+            {QStringLiteral("mizss"), QStringLiteral("Use"), syPage},
+            {QStringLiteral("asym_spin"), QStringLiteral("FTId"), mhPage},
+            {QStringLiteral("jib"), QStringLiteral("FTId"), true},
+        };
+    }
+
     // Controls: defaults ----------------------------------------------------------------
     Errors.clear();
     ForEachControl([&](TPlanBox &, TPlanControl &c) {

@@ -2,6 +2,7 @@
 // page visibility and the field-state rules, read from records built here.
 
 #include "form/editor_plan.h"
+#include "core/errors.h"
 #include "record/dat_record.h"
 
 #include <gtest/gtest.h>
@@ -520,4 +521,51 @@ TEST(EditorPlanControls, DesignWidthsByKindAndType) {
         }
     });
     EXPECT_TRUE(date);
+}
+
+TEST(EditorPlanStates, GridColumnsFollowThePages) {
+    struct Case { const char *override_; QStringList shown; };
+    const QStringList sy = {"jib.Furler", "_solid.add_to_gyrad", "_solid.WeightS", "_tank.LevelS", "_tank.LevelSMax",
+                            "mizss.Use", "jib.FTId"};
+    const QStringList mh = {"jib.Furler", "_solid.add_to_gyrad", "_solid.WeightS", "_tank.LevelS", "_tank.LevelSMax",
+                            "asym_spin.FTId", "jib.FTId"};
+    const Case cases[] = {{"RAV", {"jib.FTId"}}, {"SYCL", sy}, {"JAYC", sy}, {"MUMC", mh}};
+    for (const Case &c : cases) {
+        TPlanFixture f;
+        f.Set("Override", QString::fromLatin1(c.override_));
+        f.Apply();
+        QStringList shown;
+        for (const TGridColumnState &g : f.plan.GridColumns)
+            if (g.Visible)
+                shown << g.Table + QLatin1Char('.') + g.Column;
+        EXPECT_EQ(shown, c.shown) << c.override_;
+    }
+}
+
+namespace {
+// A row whose reading of one field fails.
+class TFailingRow : public TRecordRow {
+public:
+    TFailingRow(const TZanDatRecord &r, QString field) : TRecordRow(r), FField(std::move(field)) {}
+    QString DisplayText(const QString &field) const override {
+        if (field == FField)
+            throw ERavError(QStringLiteral("cannot read"));
+        return TRecordRow::DisplayText(field);
+    }
+
+private:
+    QString FField;
+};
+} // namespace
+
+TEST(EditorPlanStates, AFailingFieldIsReportedAndTheOthersGoOn) {
+    TPlanFixture f;
+    f.Set("LOA", "11.58");
+    f.Set("YachtName", "Aurora");
+    f.plan.ApplyStates(TFailingRow(f.record, QStringLiteral("LOA")));
+    ASSERT_EQ(f.plan.Errors.size(), 1);
+    EXPECT_EQ(f.plan.Errors[0], QStringLiteral("\"cannot read\" while DoInit of \"LOA\""));
+    EXPECT_EQ(f.Control("YachtName").Text, QStringLiteral("Aurora"));
+    f.plan.ApplyStates(TRecordRow(f.record));
+    EXPECT_TRUE(f.plan.Errors.isEmpty());
 }
