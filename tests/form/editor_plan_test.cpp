@@ -76,22 +76,51 @@ TEST(EditorPlanLayout, InventoryGapsLeaveRowsFree) {
 }
 
 TEST(EditorPlanLayout, HidingAFieldClosesTheGapInReLaidOutBoxes) {
+    struct Case { const char *field; const char *value; const char *page; const char *box; const char *moved; };
+    // Each value hides controls of a re-laid-out box; `moved` comes after a hidden one.
+    const Case cases[] = {
+        {"IncTestType", "5", "tsIncTest", "Stability calculation", "RMCe"},
+        {"Propeller", "9", "tsPropeller", "General", "PIPAe"},
+        {"IncTestType", "6", "tsIncTest", "Stability calculation", "LCFD"},
+        {"FGO", "", "tsIncTest", "Freeboards", nullptr},
+        {"Cnr_Active", "0", "tsCanting", "Bilgeboards / double keel", nullptr},
+        {"DSS_Active", "0", "tsCenterboard", "Dynamic stability system", nullptr},
+    };
+    for (const Case &c : cases) {
+        TPlanFixture f;
+        f.Set("Propeller", "1");
+        f.Set(c.field, QString::fromLatin1(c.value));
+        f.Apply();
+        const TPlanBox *box = f.plan.FindBox(c.page, c.box);
+        ASSERT_NE(box, nullptr) << c.box;
+        ASSERT_TRUE(box->Relayout) << c.box;
+        int k = 0, hidden = 0;
+        for (const TPlanControl &ctl : box->Controls) {
+            if (!ctl.Visible) {
+                ++hidden;
+                EXPECT_EQ(Pos(ctl), std::make_pair(-1, -1)) << ctl.Field.toStdString();
+                continue;
+            }
+            EXPECT_EQ(Pos(ctl), std::make_pair(k / box->RowsPerColumn, k % box->RowsPerColumn))
+                << c.box << ": " << ctl.Field.toStdString();
+            ++k;
+        }
+        EXPECT_GT(hidden, 0) << c.box;
+        if (c.moved) {
+            const TPlanControl &moved = f.Control(c.moved);
+            ASSERT_TRUE(moved.Visible) << c.moved;
+            EXPECT_LT(moved.Column * box->RowsPerColumn + moved.Row, moved.Slot) << c.box << ": " << c.moved;
+        }
+    }
+    // A box kept in its creation layout: a hidden control keeps the others in place.
     TPlanFixture f;
-    // Propeller definition box: one row per column, PI beside Propeller.
     f.Set("Propeller", "1");
-    f.Set("PI", "2");
+    f.Set("Crew_Type", "0");
     f.Apply();
-    EXPECT_NE(Pos(f.Control("PRD")), std::make_pair(-1, -1));
-    const TPlanControl &after = f.Control("PIPAadd");
-    const auto shown = Pos(after);
-    f.Set("Propeller", "9");   // PI, PRD, PBW, TWSC hidden
-    f.Apply();
-    EXPECT_EQ(Pos(f.Control("PRD")), std::make_pair(-1, -1));
-    EXPECT_NE(Pos(f.Control("PIPAadd")), shown) << "the following control moves into the freed place";
-    EXPECT_LE(f.Control("PIPAadd").Column * 2 + f.Control("PIPAadd").Row, shown.first * 2 + shown.second);
-    // In a box kept in its creation layout a hidden control keeps the others in place.
-    const TPlanControl &pd4 = f.Control("PD4");
-    EXPECT_EQ(Pos(pd4), std::make_pair(pd4.Slot / 4, pd4.Slot % 4));
+    const TPlanBox *cert = f.plan.FindBox("tsGeneral", "Certificate");
+    ASSERT_FALSE(cert->Relayout);
+    for (const TPlanControl &ctl : cert->Controls)
+        EXPECT_EQ(Pos(ctl), std::make_pair(ctl.Slot / 10, ctl.Slot % 10)) << ctl.Field.toStdString();
 }
 
 TEST(EditorPlanNames, SecondControlsOfAFieldAreNumbered) {
