@@ -378,7 +378,8 @@ expect_check_version_failure "$work/none.pem" --url https://data.example.org/ --
 # form: the editor's pages, boxes and controls for a data file
 "$rav" form "$examples/Aurora.dxt" > "$work/form.txt"
 for line in "== General" "-- Certificate" "Certificate Type: International" "== Flotation" "-- Measurement inventory" \
-            "Deductible Weight: 304 [disabled]" "-- Strut (Volvo new - summer 2004)" "Propeller Type: Folding 2 blades"; do
+            "Deductible Weight: 304 [disabled]" "-- Strut (Volvo new - summer 2004)" "Propeller Type: Folding 2 blades" \
+            "Address: Helena Marsh\n14 Akti Themistokleous\n185 37 Piraeus\nGreece"; do
   grep -qxF -- "$line" "$work/form.txt" || { echo "form: no line \"$line\"" >&2; exit 1; }
 done
 ! grep -q "^== Multihull" "$work/form.txt" || { echo "form: hidden page shown" >&2; exit 1; }

@@ -91,7 +91,12 @@ int RunForm(const TFormOptions &opt) {
             for (const form::TPlanControl &c : b.Controls) {
                 if (c.IsGap || !c.Visible)
                     continue;
-                out += c.Label + QStringLiteral(": ") + c.Text;
+                // one line per control: a memo's line breaks are written as "\n"
+                QString text = c.Text;
+                text.replace(QLatin1String("\r\n"), QLatin1String("\\n"))
+                    .replace(QLatin1Char('\r'), QLatin1String("\\n"))
+                    .replace(QLatin1Char('\n'), QLatin1String("\\n"));
+                out += c.Label + QStringLiteral(": ") + text;
                 if (!c.Enabled)
                     out += QStringLiteral(" [disabled]");
                 out += QLatin1Char('\n');
