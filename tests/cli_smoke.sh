@@ -375,4 +375,40 @@ expect_check_version_failure() {
 expect_check_version_failure '"https://data.example.org/rav" does not end with "/"' --url https://data.example.org/rav
 expect_check_version_failure '"ftp://data.example.org/" is neither an https nor an http URL' --url ftp://data.example.org/
 expect_check_version_failure "$work/none.pem" --url https://data.example.org/ --ca-file "$work/none.pem"
+# form: the editor's pages, boxes and controls for a data file
+"$rav" form "$examples/Aurora.dxt" > "$work/form.txt"
+for line in "== General" "-- Certificate" "Certificate Type: International" "== Flotation" "-- Measurement inventory" \
+            "Deductible Weight: 304 [disabled]" "-- Strut (Volvo new - summer 2004)" "Propeller Type: Folding 2 blades" \
+            "Address: Helena Marsh\n14 Akti Themistokleous\n185 37 Piraeus\nGreece"; do
+  grep -qxF -- "$line" "$work/form.txt" || { echo "form: no line \"$line\"" >&2; exit 1; }
+done
+! grep -q "^== Multihull" "$work/form.txt" || { echo "form: hidden page shown" >&2; exit 1; }
+"$rav" form --json "$examples/Aurora.dxt" > "$work/form.json"
+python3 - "$work/form.json" <<'PY'
+import json, sys
+d = json.load(open(sys.argv[1]))
+assert d["oneDesign"] is False and d["file"].endswith("Aurora.dxt")
+names = [p["name"] for p in d["pages"]]
+assert names == ["tsGeneral", "tsSailsInv", "tsIncTest", "tsPropeller", "tsCenterboard", "tsCanting",
+                 "tsRoAdmin", "tsSYRA", "tsMultihull"], names
+keys = {"field", "name", "control", "kind", "label", "slot", "column", "row", "visible", "enabled", "text", "menu",
+        "menuShown"}
+ctls = [c for p in d["pages"] for b in p["boxes"] for c in b["controls"]]
+assert all(set(c) == keys for c in ctls)
+assert {c["kind"] for c in ctls} >= {"edit", "combo", "check", "memo", "display"}
+assert "Edit1_ClubDsp" in [c["name"] for c in ctls]
+inst = [b for b in d["pages"][3]["boxes"] if "installation" in b]
+assert [b["installation"] for b in inst] == [0, 1, 2, 3, 5, 6, 7, 8]
+assert [b["visible"] for b in inst].count(True) == 1
+PY
+set +e
+"$rav" form "$work/none.dxt" > /dev/null 2> "$work/form.err"; code=$?
+set -e
+[ "$code" -eq 2 ] && grep -qF "Error loading data file" "$work/form.err" && grep -qF "none.dxt" "$work/form.err" \
+  || { echo "form of a missing file: exit $code, $(cat "$work/form.err")" >&2; exit 1; }
+set +e
+"$rav" form "$examples/../tests/data/damaged/dxt_empty.dxt" > "$work/form.out" 2> "$work/form.err"; code=$?
+set -e
+[ "$code" -eq 2 ] && [ ! -s "$work/form.out" ] && grep -qF "Error loading data file" "$work/form.err" \
+  && grep -qF "dxt_empty.dxt" "$work/form.err" || { echo "form of a damaged file: exit $code" >&2; exit 1; }
 echo ok

@@ -53,5 +53,6 @@ TCommand RegisterUnitsCommand(CLI::App &app);
 TCommand RegisterSailsCommand(CLI::App &app);
 TCommand RegisterReportCommand(CLI::App &app);
 TCommand RegisterCheckVersionCommand(CLI::App &app);
+TCommand RegisterFormCommand(CLI::App &app);
 
 } // namespace cli

@@ -55,6 +55,7 @@ int main(int argc, char **argv) {
         cli::RegisterSailsCommand(app),
         cli::RegisterReportCommand(app),
         cli::RegisterCheckVersionCommand(app),
+        cli::RegisterFormCommand(app),
     };
 
     try {
