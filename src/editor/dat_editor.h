@@ -1,0 +1,87 @@
+#pragma once
+// TCustomDatEditor: the data editor's pages for one record. The window makes
+// its widgets from the editor plan (form::TEditorPlan) and applies the plan's
+// states; it decides nothing itself:
+//   - a QTabWidget "tbCtrl" with one QScrollArea page per plan page
+//     ("tsGeneral" ...), a page the plan hides is not a tab;
+//   - a QGroupBox per box, its controls in a grid of label + control pairs at
+//     the plan's column and row;
+//   - per control the widget of its kind, named as the plan names it: the
+//     label "Label_<field>", the control "Control_<field>" (a decimal edit, a
+//     code combo, a three-state check box, a date edit with its calendar, a
+//     memo or a display label) and, with a menu, the tool button
+//     "MenuButton_<field>" shown in the label's place when the plan says so;
+//   - visible, enabled, the change mark (bold label) and italics as the
+//     plan's states give them.
+//
+// The editor shows the record's values; typing in a control does not write
+// back into the record yet (the controls keep their own text until the next
+// Refresh).
+
+#include "form/editor_plan.h"
+
+#include <QHash>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QScrollArea;
+class QTabWidget;
+class QToolButton;
+class TZanDatRecord;
+
+namespace editor {
+
+class TCustomDatEditor : public QWidget {
+    Q_OBJECT
+public:
+    // Builds the pages for `record` (which must outlive the editor).
+    explicit TCustomDatEditor(TZanDatRecord &record, QWidget *parent = nullptr);
+    ~TCustomDatEditor() override;
+
+    const form::TEditorPlan &Plan() const { return FPlan; }
+    TZanDatRecord &Record() { return FRecord; }
+    QTabWidget *Tabs() const { return FTabs; }
+
+    // Evaluates the plan's states against the record again and shows them:
+    // values, visibility, enabled state, marks and positions, the tabs shown.
+    void Refresh();
+
+    // The scroll area of a plan page (whether it is a tab now or not).
+    QScrollArea *PageWidget(const QString &pageName) const;
+
+private:
+    struct TControlWidgets {
+        int Page = 0, Box = 0, Item = 0;   // indexes into the plan
+        QLabel *Label = nullptr;
+        QWidget *Control = nullptr;
+        QToolButton *MenuButton = nullptr;
+    };
+    struct TBoxWidgets {
+        int Page = 0, Box = 0;
+        QGroupBox *Group = nullptr;
+        QGridLayout *Grid = nullptr;
+    };
+
+    void BuildPages();
+    void BuildBox(int pageIndex, int boxIndex, QWidget *parent, TBoxWidgets &out);
+    QWidget *CreateControl(const form::TPlanControl &c, QWidget *parent);
+    void ShowValue(const TControlWidgets &w, const form::TPlanControl &c);
+    void ApplyControlState(const TControlWidgets &w, const form::TPlanControl &c);
+    void PlaceBox(const TBoxWidgets &box);
+    void ShowTabs();
+
+    TZanDatRecord &FRecord;
+    form::TEditorPlan FPlan;
+    QTabWidget *FTabs = nullptr;
+    std::vector<QScrollArea *> FPages;           // plan order
+    std::vector<TBoxWidgets> FBoxes;
+    std::vector<TControlWidgets> FControls;
+};
+
+} // namespace editor

@@ -1,0 +1,245 @@
+// The data editor's pages compared with the editor plan, control by control:
+// the window is built offscreen for example records (and for records turned
+// into super yacht and multihull certificates) and every field control, found
+// by its objectName, must have the plan's kind, label, text, visibility,
+// enabled state, menu button and grid position.
+
+#include "editor/dat_editor.h"
+
+#include "core/text_format.h"
+#include "editor/my_check_box.h"
+#include "editor/number_edit.h"
+#include "editor/quill_combo_box.h"
+#include "editor/wheel_guard.h"
+#include "record/dat_record.h"
+
+#include <QDateEdit>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace editor;
+
+namespace {
+
+struct TEditorCase {
+    const char *File;
+    const char *Override;     // certificate type set before the window is made; nullptr keeps the file's
+    const char *PageShown;    // a page that must be a tab; nullptr for none
+    const char *PageHidden;   // a page that must not be a tab; nullptr for none
+};
+
+void PrintTo(const TEditorCase &c, std::ostream *os) {
+    *os << c.File << (c.Override ? std::string(" as ") + c.Override : std::string());
+}
+
+const TEditorCase kCases[] = {
+    {"Aurora.dxt", nullptr, "tsGeneral", nullptr},
+    {"Osprey_2019.dxt", nullptr, "tsGeneral", nullptr},
+    {"Kittiwake.dxt", nullptr, "tsGeneral", nullptr},
+    {"Aurora.dxt", "SYIN", "tsSYRA", "tsMultihull"},
+    {"Aurora.dxt", "MUIN", "tsMultihull", "tsSYRA"},
+    {"Aurora.dxt", "ORC", nullptr, "tsSYRA"},
+};
+
+QStringList TabNames(const QTabWidget *tabs) {
+    QStringList names;
+    for (int i = 0; i < tabs->count(); ++i)
+        names << tabs->widget(i)->objectName();
+    return names;
+}
+
+// What a control shows, read from the widget; empty for a date (checked apart).
+QString WidgetText(const QWidget *w) {
+    if (auto *edit = qobject_cast<const TDecimalLineEdit *>(w))
+        return edit->text();
+    if (auto *combo = qobject_cast<const TQuillComboBox *>(w))
+        return combo->currentText();
+    if (auto *check = qobject_cast<const TmyCheckBox *>(w)) {
+        switch (check->checkState()) {
+        case Qt::Checked: return QStringLiteral("1");
+        case Qt::Unchecked: return QStringLiteral("0");
+        default: return QString();
+        }
+    }
+    if (auto *memo = qobject_cast<const QPlainTextEdit *>(w))
+        return memo->toPlainText();
+    if (auto *label = qobject_cast<const QLabel *>(w))
+        return label->text();
+    return QString();
+}
+
+bool HasKind(const QWidget *w, form::TControlKind kind) {
+    switch (kind) {
+    case form::TControlKind::ckEdit: return qobject_cast<const TDecimalLineEdit *>(w) != nullptr;
+    case form::TControlKind::ckCombo: return qobject_cast<const TQuillComboBox *>(w) != nullptr;
+    case form::TControlKind::ckCheck: return qobject_cast<const TmyCheckBox *>(w) != nullptr;
+    case form::TControlKind::ckDate: return qobject_cast<const QDateEdit *>(w) != nullptr;
+    case form::TControlKind::ckMemo: return qobject_cast<const QPlainTextEdit *>(w) != nullptr;
+    case form::TControlKind::ckDisplay: return qobject_cast<const QLabel *>(w) != nullptr;
+    }
+    return false;
+}
+
+// The control's cell in its box's grid: {row, column}; {-1, -1} when not placed.
+std::pair<int, int> GridCell(QWidget *w) {
+    auto *grid = w->parentWidget() ? qobject_cast<QGridLayout *>(w->parentWidget()->layout()) : nullptr;
+    if (!grid)
+        return {-1, -1};
+    const int index = grid->indexOf(w);
+    if (index < 0)
+        return {-1, -1};
+    int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+    grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+    return {row, column};
+}
+
+class DatEditorPages : public ::testing::TestWithParam<TEditorCase> {};
+
+TEST_P(DatEditorPages, WindowShowsThePlanControlByControl) {
+    const TEditorCase &param = GetParam();
+    TZanDatRecord record;
+    record.LoadDat(QStringLiteral(RAV_SOURCE_DIR "/examples/") + QLatin1String(param.File));
+    if (param.Override)
+        record.Field_Override->SetAsString(QLatin1String(param.Override));
+
+    TCustomDatEditor window(record);
+    window.resize(1200, 800);
+    window.show();
+    const form::TEditorPlan &plan = window.Plan();
+
+    auto *tabs = window.findChild<QTabWidget *>(QStringLiteral("tbCtrl"));
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_TRUE(tabs->usesScrollButtons());
+
+    // The tabs are the plan's shown pages in plan order, with the plan's captions.
+    QStringList expectedTabs, expectedCaptions;
+    for (const form::TPlanPage &p : plan.Pages)
+        if (p.Visible) {
+            expectedTabs << p.Name;
+            expectedCaptions << p.Caption;
+        }
+    ASSERT_EQ(plan.Pages.size(), 9u);
+    EXPECT_EQ(TabNames(tabs), expectedTabs);
+    for (int i = 0; i < tabs->count() && i < expectedCaptions.size(); ++i)
+        EXPECT_EQ(tabs->tabText(i), expectedCaptions[i]);
+    if (param.PageShown) {
+        EXPECT_TRUE(TabNames(tabs).contains(QLatin1String(param.PageShown))) << param.PageShown;
+    }
+    if (param.PageHidden) {
+        EXPECT_FALSE(TabNames(tabs).contains(QLatin1String(param.PageHidden))) << param.PageHidden;
+    }
+
+    int checked = 0;
+    for (const form::TPlanPage &page : plan.Pages) {
+        QScrollArea *area = window.PageWidget(page.Name);
+        ASSERT_NE(area, nullptr) << page.Name.toStdString();
+        for (const form::TPlanBox &box : page.Boxes) {
+            for (const form::TPlanControl &c : box.Controls) {
+                if (c.IsGap)
+                    continue;
+                const std::string where = page.Name.toStdString() + " / " + box.Caption.toStdString() + " / " +
+                                          c.ControlName.toStdString();
+                auto *w = area->findChild<QWidget *>(c.ControlName);
+                ASSERT_NE(w, nullptr) << where;
+                EXPECT_TRUE(HasKind(w, c.Kind)) << where << " is a " << w->metaObject()->className();
+                // a control shows when its box shows and the plan shows it
+                const bool shown = box.Visible && c.Visible;
+                EXPECT_EQ(w->isVisibleTo(area), shown) << where;
+                EXPECT_EQ(w->isEnabled(), c.Enabled) << where;
+                if (c.Kind == form::TControlKind::ckDate) {
+                    const TFieldValue v = form::TRecordRow(record).Value(c.Field);
+                    auto *date = static_cast<QDateEdit *>(w);
+                    if (v.kind() == TFieldValue::Kind::DateTime)
+                        EXPECT_EQ(date->date(), textformat::DayNumberToDate(v.dateTime())) << where;
+                    else
+                        EXPECT_EQ(date->text().trimmed(), QString()) << where;
+                    EXPECT_TRUE(date->calendarPopup()) << where;
+                } else {
+                    EXPECT_EQ(WidgetText(w), textformat::ToLineFeeds(c.Text)) << where;
+                }
+                if (c.Kind == form::TControlKind::ckCombo || c.Kind == form::TControlKind::ckDate) {
+                    EXPECT_TRUE(TWheelGuard::Installed(w)) << where;
+                }
+                if (c.Kind == form::TControlKind::ckCheck) {
+                    EXPECT_EQ(static_cast<TmyCheckBox *>(w)->text(), c.Label) << where;
+                } else {
+                    auto *label = area->findChild<QLabel *>(c.LabelName);
+                    ASSERT_NE(label, nullptr) << where;
+                    EXPECT_EQ(label->text(), c.Label) << where;
+                    EXPECT_EQ(label->isVisibleTo(area), shown && !c.MenuShown) << where;
+                }
+                auto *menuButton = area->findChild<QToolButton *>(c.MenuButtonName);
+                EXPECT_EQ(menuButton != nullptr, !c.Menu.isEmpty() || c.SwapButton) << where;
+                if (menuButton) {
+                    EXPECT_EQ(menuButton->isVisibleTo(area), shown && c.MenuShown) << where;
+                    if (menuButton->menu()) {
+                        EXPECT_EQ(menuButton->menu()->actions().size(), c.Menu.size()) << where;
+                    }
+                }
+                // placed in its box's grid at the plan's row; plan column n is grid columns 2n, 2n+1
+                const auto cell = GridCell(w);
+                if (c.Visible) {
+                    EXPECT_EQ(cell.first, c.Row) << where;
+                    EXPECT_EQ(cell.second, c.Column * 2 + (c.Kind == form::TControlKind::ckCheck ? 0 : 1)) << where;
+                } else {
+                    EXPECT_EQ(cell.first, -1) << where << " hidden but placed";
+                }
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 100);   // the example records make every page's controls
+
+    // Optionally look at the pages: RAV_EDITOR_GRAB_DIR=DIR writes one PNG per tab.
+    const QString grabDir = qEnvironmentVariable("RAV_EDITOR_GRAB_DIR");
+    if (!grabDir.isEmpty() && !param.Override) {
+        QDir().mkpath(grabDir);
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            window.grab().save(grabDir + QLatin1Char('/') + QString::fromLatin1(param.File).section('.', 0, 0) + '-' +
+                               tabs->widget(i)->objectName() + QStringLiteral(".png"));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, DatEditorPages, ::testing::ValuesIn(kCases));
+
+// Refresh follows a changed record: a page the certificate type brings is
+// shown and goes again, and the value a control shows follows the record.
+TEST(DatEditorRefresh, PagesAndValuesFollowTheRecord) {
+    TZanDatRecord record;
+    record.LoadDat(QStringLiteral(RAV_SOURCE_DIR "/examples/Aurora.dxt"));
+    TCustomDatEditor window(record);
+    auto *tabs = window.findChild<QTabWidget *>(QStringLiteral("tbCtrl"));
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentWidget(window.PageWidget(QStringLiteral("tsGeneral")));
+    const QString original = record.Field_Override->AsString();
+    ASSERT_FALSE(TabNames(tabs).contains(QStringLiteral("tsMultihull")));
+
+    record.Field_Override->SetAsString(QStringLiteral("MUCL"));
+    window.Refresh();
+    EXPECT_TRUE(TabNames(tabs).contains(QStringLiteral("tsMultihull")));
+    EXPECT_EQ(tabs->currentWidget()->objectName(), QStringLiteral("tsGeneral"));   // the page shown stays
+
+    record.Field_Override->SetAsString(original);
+    window.Refresh();
+    EXPECT_FALSE(TabNames(tabs).contains(QStringLiteral("tsMultihull")));
+
+    const form::TPlanControl *yacht = window.Plan().Find(QStringLiteral("YachtName"));
+    ASSERT_NE(yacht, nullptr);
+    record.FindDatField("YachtName")->SetAsString(QStringLiteral("Renamed"));
+    window.Refresh();
+    auto *edit = window.findChild<TDecimalLineEdit *>(yacht->ControlName);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), QStringLiteral("Renamed"));
+}
+
+} // namespace
