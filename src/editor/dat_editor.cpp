@@ -8,6 +8,8 @@
 #include "record/dat_record.h"
 
 #include <QDateEdit>
+
+#include <algorithm>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -101,7 +103,7 @@ void TCustomDatEditor::BuildPages() {
             BuildBox(pi, bi, content, box);
             // each box goes to the column that is shorter so far
             const int target = height[1] < height[0] ? 1 : 0;
-            column[target]->addWidget(box.Group);
+            column[target]->addWidget(box.Group, 0, Qt::AlignLeft);
             height[target] += EstimatedRows(page.Boxes[bi]);
             FBoxes.push_back(box);
         }
@@ -120,6 +122,11 @@ void TCustomDatEditor::BuildBox(int pageIndex, int boxIndex, QWidget *parent, TB
     out.Grid = new QGridLayout(out.Group);
     out.Grid->setHorizontalSpacing(6);
     out.Grid->setVerticalSpacing(3);
+    // the pairs stand at the left; what is left over goes to a last, empty column
+    int planColumns = 1;
+    for (const form::TPlanControl &c : box.Controls)
+        planColumns = std::max({planColumns, c.Column + 1, c.Slot / std::max(1, box.RowsPerColumn) + 1});
+    out.Grid->setColumnStretch(planColumns * kGridColumnsPerPlanColumn, 1);
     for (int ci = 0; ci < static_cast<int>(box.Controls.size()); ++ci) {
         const form::TPlanControl &c = box.Controls[ci];
         if (c.IsGap)
@@ -133,8 +140,9 @@ void TCustomDatEditor::BuildBox(int pageIndex, int boxIndex, QWidget *parent, TB
             w.Label = new QLabel(c.Label, out.Group);
             w.Label->setObjectName(c.LabelName);
             w.Label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            // the label column is at least as wide as the box asks, and never cuts a caption
             if (c.LabelWidth > 0)
-                w.Label->setFixedWidth(Scaled(w.Label, c.LabelWidth));
+                w.Label->setMinimumWidth(Scaled(w.Label, c.LabelWidth));
         }
         w.Control = CreateControl(c, out.Group);
         w.Control->setToolTip(c.Hint);
@@ -217,8 +225,13 @@ QWidget *TCustomDatEditor::CreateControl(const form::TPlanControl &c, QWidget *p
     control->setObjectName(c.ControlName);
     if (c.Kind != form::TControlKind::ckCheck) {
         const int width = c.Width > 0 ? c.Width : form::DesignControlWidth(c);
-        if (width > 0)
-            control->setFixedWidth(Scaled(control, width));
+        if (width > 0) {
+            // a list or a date never cuts its text: at least its own size
+            int pixels = Scaled(control, width);
+            if (c.Kind == form::TControlKind::ckCombo || c.Kind == form::TControlKind::ckDate)
+                pixels = std::max(pixels, control->sizeHint().width());
+            control->setFixedWidth(pixels);
+        }
     }
     if (c.Obsolete) {
         // obsolete fields are shown grey

@@ -13,6 +13,7 @@
 #include "editor/wheel_guard.h"
 #include "record/dat_record.h"
 
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QGridLayout>
@@ -204,6 +205,7 @@ TEST_P(DatEditorPages, WindowShowsThePlanControlByControl) {
         QDir().mkpath(grabDir);
         for (int i = 0; i < tabs->count(); ++i) {
             tabs->setCurrentIndex(i);
+            QCoreApplication::processEvents();
             window.grab().save(grabDir + QLatin1Char('/') + QString::fromLatin1(param.File).section('.', 0, 0) + '-' +
                                tabs->widget(i)->objectName() + QStringLiteral(".png"));
         }
