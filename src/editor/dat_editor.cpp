@@ -363,9 +363,14 @@ void TCustomDatEditor::ShowTabs() {
         FTabs->setCurrentWidget(current);
 }
 
-void TCustomDatEditor::Refresh() {
+void TCustomDatEditor::Refresh(const TZanDatRecord *saved) {
     const form::TRecordRow row(FRecord);
-    FPlan.ApplyStates(row);
+    if (saved) {
+        const form::TRecordRow savedRow(*saved);
+        FPlan.ApplyStates(row, &savedRow);
+    } else {
+        FPlan.ApplyStates(row);
+    }
     for (const TControlWidgets &w : FControls) {
         const form::TPlanControl &c = FPlan.Pages[w.Page].Boxes[w.Box].Controls[w.Item];
         ShowValue(w, c);

@@ -50,7 +50,9 @@ public:
 
     // Evaluates the plan's states against the record again and shows them:
     // values, visibility, enabled state, marks and positions, the tabs shown.
-    void Refresh();
+    // Given the record as last loaded or saved, a field whose value differs
+    // from it gets the change mark (a bold caption); without, no field has one.
+    void Refresh(const TZanDatRecord *saved = nullptr);
 
     // The scroll area of a plan page (whether it is a tab now or not).
     QScrollArea *PageWidget(const QString &pageName) const;

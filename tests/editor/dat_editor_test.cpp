@@ -244,4 +244,31 @@ TEST(DatEditorRefresh, PagesAndValuesFollowTheRecord) {
     EXPECT_EQ(edit->text(), QStringLiteral("Renamed"));
 }
 
+// The change mark: a field that differs from the record as saved has a bold
+// caption, and loses it when changed back; a check box carries the mark itself.
+TEST(DatEditorRefresh, ChangeMarkFollowsTheSavedRecord) {
+    const QString file = QStringLiteral(RAV_SOURCE_DIR "/examples/Aurora.dxt");
+    TZanDatRecord record, saved;
+    record.LoadDat(file);
+    saved.LoadDat(file);
+    TCustomDatEditor window(record);
+    window.Refresh(&saved);
+
+    const form::TPlanControl *yacht = window.Plan().Find(QStringLiteral("YachtName"));
+    ASSERT_NE(yacht, nullptr);
+    auto *label = window.findChild<QLabel *>(yacht->LabelName);
+    ASSERT_NE(label, nullptr);
+    EXPECT_FALSE(label->font().bold());
+
+    const QString original = record.Field_YachtName->AsString();
+    record.Field_YachtName->SetAsString(QStringLiteral("Renamed"));
+    window.Refresh(&saved);
+    EXPECT_TRUE(window.Plan().Find(QStringLiteral("YachtName"))->Changed);
+    EXPECT_TRUE(label->font().bold());
+
+    record.Field_YachtName->SetAsString(original);
+    window.Refresh(&saved);
+    EXPECT_FALSE(label->font().bold());
+}
+
 } // namespace
