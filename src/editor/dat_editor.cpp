@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -223,6 +224,7 @@ QWidget *TCustomDatEditor::CreateControl(const form::TPlanControl &c, QWidget *p
     }
     }
     control->setObjectName(c.ControlName);
+    control->installEventFilter(this);
     if (c.Kind != form::TControlKind::ckCheck) {
         const int width = c.Width > 0 ? c.Width : form::DesignControlWidth(c);
         if (width > 0) {
@@ -361,6 +363,41 @@ void TCustomDatEditor::ShowTabs() {
     }
     if (current && FTabs->indexOf(current) >= 0)
         FTabs->setCurrentWidget(current);
+}
+
+bool TCustomDatEditor::SwitchTab(const QKeyEvent *event) {
+    const bool ctrlOnly = (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+    const int count = FTabs->count();
+    if (!ctrlOnly || count == 0 || (event->key() != Qt::Key_PageDown && event->key() != Qt::Key_PageUp))
+        return false;
+    const int step = event->key() == Qt::Key_PageDown ? 1 : -1;
+    FTabs->setCurrentIndex((FTabs->currentIndex() + step + count) % count);
+    return true;
+}
+
+void TCustomDatEditor::keyPressEvent(QKeyEvent *event) {
+    if (SwitchTab(event)) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// The field controls' keys pass here first: a date edit would take Ctrl+PageUp
+// as a step of its value.
+bool TCustomDatEditor::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::KeyPress && SwitchTab(static_cast<QKeyEvent *>(event)))
+        return true;
+    if (event->type() == QEvent::ShortcutOverride) {
+        // keep the keys from a shortcut elsewhere while a control has the focus
+        auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier &&
+            (key->key() == Qt::Key_PageDown || key->key() == Qt::Key_PageUp)) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TCustomDatEditor::Refresh(const TZanDatRecord *saved) {

@@ -12,7 +12,9 @@
 //     memo or a display label) and, with a menu, the tool button
 //     "MenuButton_<field>" shown in the label's place when the plan says so;
 //   - visible, enabled, the change mark (bold label) and italics as the
-//     plan's states give them.
+//     plan's states give them;
+//   - Ctrl+PageDown and Ctrl+PageUp anywhere in the editor select the next and
+//     the previous tab, wrapping around at either end.
 //
 // The editor shows the record's values; typing in a control does not write
 // back into the record yet (the controls keep their own text until the next
@@ -29,6 +31,7 @@
 
 class QGridLayout;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QScrollArea;
 class QTabWidget;
@@ -57,6 +60,10 @@ public:
     // The scroll area of a plan page (whether it is a tab now or not).
     QScrollArea *PageWidget(const QString &pageName) const;
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     struct TControlWidgets {
         int Page = 0, Box = 0, Item = 0;   // indexes into the plan
@@ -70,6 +77,8 @@ private:
         QGridLayout *Grid = nullptr;
     };
 
+    // Ctrl+PageDown / Ctrl+PageUp: the next or previous tab; false for other keys.
+    bool SwitchTab(const QKeyEvent *event);
     void BuildPages();
     void BuildBox(int pageIndex, int boxIndex, QWidget *parent, TBoxWidgets &out);
     QWidget *CreateControl(const form::TPlanControl &c, QWidget *parent);

@@ -13,7 +13,9 @@
 #include "editor/wheel_guard.h"
 #include "record/dat_record.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QDateEdit>
 #include <QDir>
 #include <QGridLayout>
@@ -201,12 +203,13 @@ TEST_P(DatEditorPages, WindowShowsThePlanControlByControl) {
 
     // Optionally look at the pages: RAV_EDITOR_GRAB_DIR=DIR writes one PNG per tab.
     const QString grabDir = qEnvironmentVariable("RAV_EDITOR_GRAB_DIR");
-    if (!grabDir.isEmpty() && !param.Override) {
+    if (!grabDir.isEmpty()) {
         QDir().mkpath(grabDir);
         for (int i = 0; i < tabs->count(); ++i) {
             tabs->setCurrentIndex(i);
             QCoreApplication::processEvents();
             window.grab().save(grabDir + QLatin1Char('/') + QString::fromLatin1(param.File).section('.', 0, 0) + '-' +
+                               (param.Override ? QLatin1String(param.Override) + '-' : QString()) +
                                tabs->widget(i)->objectName() + QStringLiteral(".png"));
         }
     }
@@ -269,6 +272,45 @@ TEST(DatEditorRefresh, ChangeMarkFollowsTheSavedRecord) {
     record.Field_YachtName->SetAsString(original);
     window.Refresh(&saved);
     EXPECT_FALSE(label->font().bold());
+}
+
+// Ctrl+PageDown and Ctrl+PageUp, pressed in a field control, move through the
+// tabs and wrap around at either end.
+TEST(DatEditorKeys, CtrlPageKeysWrapAroundTheTabs) {
+    TZanDatRecord record;
+    record.LoadDat(QStringLiteral(RAV_SOURCE_DIR "/examples/Aurora.dxt"));
+    TCustomDatEditor window(record);
+    window.show();
+    auto *tabs = window.findChild<QTabWidget *>(QStringLiteral("tbCtrl"));
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_GT(tabs->count(), 2);
+    auto pressIn = [&](int key) {
+        // the key goes to a control of the page shown, as the user's typing would
+        QWidget *page = tabs->currentWidget();
+        QWidget *target = page->findChild<TDecimalLineEdit *>();
+        if (!target)
+            target = page;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier);
+        QApplication::sendEvent(target, &press);
+    };
+    tabs->setCurrentIndex(0);
+    pressIn(Qt::Key_PageUp);
+    EXPECT_EQ(tabs->currentIndex(), tabs->count() - 1);
+    pressIn(Qt::Key_PageDown);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    pressIn(Qt::Key_PageDown);
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    pressIn(Qt::Key_PageUp);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+
+    // a date edit steps its value with PageUp: with Ctrl the tab changes and the date stays
+    auto *date = tabs->currentWidget()->findChild<QDateEdit *>();
+    ASSERT_NE(date, nullptr);
+    const QDate before = date->date();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_PageUp, Qt::ControlModifier);
+    QApplication::sendEvent(date, &press);
+    EXPECT_EQ(tabs->currentIndex(), tabs->count() - 1);
+    EXPECT_EQ(date->date(), before);
 }
 
 } // namespace
