@@ -157,6 +157,7 @@ TEST_P(DatEditorPages, WindowShowsThePlanControlByControl) {
                 const bool shown = box.Visible && c.Visible;
                 EXPECT_EQ(w->isVisibleTo(area), shown) << where;
                 EXPECT_EQ(w->isEnabled(), c.Enabled) << where;
+                EXPECT_EQ(w->font().italic(), c.Italic) << where;
                 if (c.Kind == form::TControlKind::ckDate) {
                     const TFieldValue v = form::TRecordRow(record).Value(c.Field);
                     auto *date = static_cast<QDateEdit *>(w);
@@ -200,6 +201,16 @@ TEST_P(DatEditorPages, WindowShowsThePlanControlByControl) {
         }
     }
     EXPECT_GT(checked, 100);   // the example records make every page's controls
+
+    // a super yacht's empty sail areas show their defaults in italics
+    if (param.Override && QLatin1String(param.Override) == QLatin1String("SYIN")) {
+        int italic = 0;
+        for (const form::TPlanPage &page : plan.Pages)
+            for (const form::TPlanBox &box : page.Boxes)
+                for (const form::TPlanControl &c : box.Controls)
+                    italic += c.Italic ? 1 : 0;
+        EXPECT_GT(italic, 0);
+    }
 
     // Optionally look at the pages: RAV_EDITOR_GRAB_DIR=DIR writes one PNG per tab.
     const QString grabDir = qEnvironmentVariable("RAV_EDITOR_GRAB_DIR");
