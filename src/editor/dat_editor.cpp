@@ -315,6 +315,7 @@ void TCustomDatEditor::ApplyControlState(const TControlWidgets &w, const form::T
 
 void TCustomDatEditor::PlaceBox(const TBoxWidgets &box) {
     const form::TPlanBox &plan = FPlan.Pages[box.Page].Boxes[box.Box];
+    box.Group->setTitle(plan.Caption);   // a caption may follow the values (the strut installation)
     box.Group->setVisible(plan.Visible);
     for (const TControlWidgets &w : FControls) {
         if (w.Page != box.Page || w.Box != box.Box)

@@ -25,6 +25,8 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QTabWidget>
+
+#include <algorithm>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -104,6 +106,86 @@ std::pair<int, int> GridCell(QWidget *w) {
     return {row, column};
 }
 
+// Compares every box and field control of the window with the plan; returns
+// the number of controls compared.
+int ExpectWindowShowsPlan(const TCustomDatEditor &window, const TZanDatRecord &record) {
+    const form::TEditorPlan &plan = window.Plan();
+    int checked = 0;
+    for (const form::TPlanPage &page : plan.Pages) {
+        QScrollArea *area = window.PageWidget(page.Name);
+        if (!area) {
+            ADD_FAILURE() << page.Name.toStdString();
+            continue;
+        }
+        for (const form::TPlanBox &box : page.Boxes) {
+            const auto groups = area->findChildren<QGroupBox *>();
+            const bool titled = std::any_of(groups.begin(), groups.end(), [&](const QGroupBox *g) {
+                return g->title() == box.Caption && g->isVisibleTo(area) == box.Visible;
+            });
+            EXPECT_TRUE(titled) << page.Name.toStdString() << " / " << box.Caption.toStdString();
+            for (const form::TPlanControl &c : box.Controls) {
+                if (c.IsGap)
+                    continue;
+                const std::string where = page.Name.toStdString() + " / " + box.Caption.toStdString() + " / " +
+                                          c.ControlName.toStdString();
+                auto *w = area->findChild<QWidget *>(c.ControlName);
+                if (!w) {
+                    ADD_FAILURE() << where << " missing";
+                    continue;
+                }
+                EXPECT_TRUE(HasKind(w, c.Kind)) << where << " is a " << w->metaObject()->className();
+                // a control shows when its box shows and the plan shows it
+                const bool shown = box.Visible && c.Visible;
+                EXPECT_EQ(w->isVisibleTo(area), shown) << where;
+                EXPECT_EQ(w->isEnabled(), c.Enabled) << where;
+                EXPECT_EQ(w->font().italic(), c.Italic) << where;
+                if (c.Kind == form::TControlKind::ckDate) {
+                    const TFieldValue v = form::TRecordRow(record).Value(c.Field);
+                    auto *date = static_cast<QDateEdit *>(w);
+                    if (v.kind() == TFieldValue::Kind::DateTime)
+                        EXPECT_EQ(date->date(), textformat::DayNumberToDate(v.dateTime())) << where;
+                    else
+                        EXPECT_EQ(date->text().trimmed(), QString()) << where;
+                    EXPECT_TRUE(date->calendarPopup()) << where;
+                } else {
+                    EXPECT_EQ(WidgetText(w), textformat::ToLineFeeds(c.Text)) << where;
+                }
+                if (c.Kind == form::TControlKind::ckCombo || c.Kind == form::TControlKind::ckDate) {
+                    EXPECT_TRUE(TWheelGuard::Installed(w)) << where;
+                }
+                if (c.Kind == form::TControlKind::ckCheck) {
+                    EXPECT_EQ(static_cast<TmyCheckBox *>(w)->text(), c.Label) << where;
+                } else {
+                    auto *label = area->findChild<QLabel *>(c.LabelName);
+                    EXPECT_NE(label, nullptr) << where;
+                    if (label) {
+                        EXPECT_EQ(label->text(), c.Label) << where;
+                        EXPECT_EQ(label->isVisibleTo(area), shown && !c.MenuShown) << where;
+                    }
+                }
+                auto *menuButton = area->findChild<QToolButton *>(c.MenuButtonName);
+                EXPECT_EQ(menuButton != nullptr, !c.Menu.isEmpty() || c.SwapButton) << where;
+                if (menuButton) {
+                    EXPECT_EQ(menuButton->isVisibleTo(area), shown && c.MenuShown) << where;
+                    if (menuButton->menu()) {
+                        EXPECT_EQ(menuButton->menu()->actions().size(), c.Menu.size()) << where;
+                    }
+                }
+                // placed in its box's grid at the plan's row; plan column n is grid columns 2n, 2n+1
+                const auto cell = GridCell(w);
+                if (c.Visible) {
+                    EXPECT_EQ(cell.first, c.Row) << where;
+                    EXPECT_EQ(cell.second, c.Column * 2 + (c.Kind == form::TControlKind::ckCheck ? 0 : 1)) << where;
+                } else {
+                    EXPECT_EQ(cell.first, -1) << where << " hidden but placed";
+                }
+                ++checked;
+            }
+        }
+    }
+    return checked;
+}
+
 class DatEditorPages : public ::testing::TestWithParam<TEditorCase> {};
 
 TEST_P(DatEditorPages, WindowShowsThePlanControlByControl) {
@@ -140,66 +222,7 @@ TEST_P(DatEditorPages, WindowShowsThePlanControlByControl) {
         EXPECT_FALSE(TabNames(tabs).contains(QLatin1String(param.PageHidden))) << param.PageHidden;
     }
 
-    int checked = 0;
-    for (const form::TPlanPage &page : plan.Pages) {
-        QScrollArea *area = window.PageWidget(page.Name);
-        ASSERT_NE(area, nullptr) << page.Name.toStdString();
-        for (const form::TPlanBox &box : page.Boxes) {
-            for (const form::TPlanControl &c : box.Controls) {
-                if (c.IsGap)
-                    continue;
-                const std::string where = page.Name.toStdString() + " / " + box.Caption.toStdString() + " / " +
-                                          c.ControlName.toStdString();
-                auto *w = area->findChild<QWidget *>(c.ControlName);
-                ASSERT_NE(w, nullptr) << where;
-                EXPECT_TRUE(HasKind(w, c.Kind)) << where << " is a " << w->metaObject()->className();
-                // a control shows when its box shows and the plan shows it
-                const bool shown = box.Visible && c.Visible;
-                EXPECT_EQ(w->isVisibleTo(area), shown) << where;
-                EXPECT_EQ(w->isEnabled(), c.Enabled) << where;
-                EXPECT_EQ(w->font().italic(), c.Italic) << where;
-                if (c.Kind == form::TControlKind::ckDate) {
-                    const TFieldValue v = form::TRecordRow(record).Value(c.Field);
-                    auto *date = static_cast<QDateEdit *>(w);
-                    if (v.kind() == TFieldValue::Kind::DateTime)
-                        EXPECT_EQ(date->date(), textformat::DayNumberToDate(v.dateTime())) << where;
-                    else
-                        EXPECT_EQ(date->text().trimmed(), QString()) << where;
-                    EXPECT_TRUE(date->calendarPopup()) << where;
-                } else {
-                    EXPECT_EQ(WidgetText(w), textformat::ToLineFeeds(c.Text)) << where;
-                }
-                if (c.Kind == form::TControlKind::ckCombo || c.Kind == form::TControlKind::ckDate) {
-                    EXPECT_TRUE(TWheelGuard::Installed(w)) << where;
-                }
-                if (c.Kind == form::TControlKind::ckCheck) {
-                    EXPECT_EQ(static_cast<TmyCheckBox *>(w)->text(), c.Label) << where;
-                } else {
-                    auto *label = area->findChild<QLabel *>(c.LabelName);
-                    ASSERT_NE(label, nullptr) << where;
-                    EXPECT_EQ(label->text(), c.Label) << where;
-                    EXPECT_EQ(label->isVisibleTo(area), shown && !c.MenuShown) << where;
-                }
-                auto *menuButton = area->findChild<QToolButton *>(c.MenuButtonName);
-                EXPECT_EQ(menuButton != nullptr, !c.Menu.isEmpty() || c.SwapButton) << where;
-                if (menuButton) {
-                    EXPECT_EQ(menuButton->isVisibleTo(area), shown && c.MenuShown) << where;
-                    if (menuButton->menu()) {
-                        EXPECT_EQ(menuButton->menu()->actions().size(), c.Menu.size()) << where;
-                    }
-                }
-                // placed in its box's grid at the plan's row; plan column n is grid columns 2n, 2n+1
-                const auto cell = GridCell(w);
-                if (c.Visible) {
-                    EXPECT_EQ(cell.first, c.Row) << where;
-                    EXPECT_EQ(cell.second, c.Column * 2 + (c.Kind == form::TControlKind::ckCheck ? 0 : 1)) << where;
-                } else {
-                    EXPECT_EQ(cell.first, -1) << where << " hidden but placed";
-                }
-                ++checked;
-            }
-        }
-    }
+    const int checked = ExpectWindowShowsPlan(window, record);
     EXPECT_GT(checked, 100);   // the example records make every page's controls
 
     // a super yacht's empty sail areas show their defaults in italics
@@ -322,6 +345,35 @@ TEST(DatEditorKeys, CtrlPageKeysWrapAroundTheTabs) {
     QApplication::sendEvent(date, &press);
     EXPECT_EQ(tabs->currentIndex(), tabs->count() - 1);
     EXPECT_EQ(date->date(), before);
+}
+
+// Values that move, hide and re-caption controls: after each change and
+// Refresh the window again shows the plan control by control (propeller boxes
+// re-laid out, installation boxes and the strut caption following PI).
+TEST(DatEditorRefresh, WindowFollowsPropellerAndInstallation) {
+    TZanDatRecord record;
+    record.LoadDat(QStringLiteral(RAV_SOURCE_DIR "/examples/Aurora.dxt"));
+    TCustomDatEditor window(record);
+    window.resize(1200, 800);
+    window.show();
+    struct TStep {
+        const char *Propeller;
+        const char *Installation;
+    };
+    const TStep steps[] = {{"0", "1"}, {"9", "1"}, {"2", "2"}, {"3", "1"}, {"10", "3"}, {"", ""}, {"1", "2"}};
+    for (const TStep &step : steps) {
+        SCOPED_TRACE(std::string("Propeller ") + step.Propeller + ", PI " + step.Installation);
+        for (const auto &[name, value] : {std::pair{"Propeller", step.Propeller}, std::pair{"PI", step.Installation}}) {
+            TZanDatField *field = record.FindDatField(name);
+            ASSERT_NE(field, nullptr) << name;
+            if (*value)
+                field->SetAsString(QLatin1String(value));
+            else
+                field->Clear();   // empty: no propeller
+        }
+        window.Refresh();
+        EXPECT_GT(ExpectWindowShowsPlan(window, record), 100);
+    }
 }
 
 } // namespace
