@@ -13,6 +13,8 @@
 #include "editor/wheel_guard.h"
 #include "record/dat_record.h"
 
+#include "../qt_printers.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -374,6 +376,20 @@ TEST(DatEditorRefresh, WindowFollowsPropellerAndInstallation) {
         window.Refresh();
         EXPECT_GT(ExpectWindowShowsPlan(window, record), 100);
     }
+
+    // strut dimensions of no standard drive: the strut box's caption loses the drive's name
+    const form::TPlanBox *strut = nullptr;
+    for (const form::TPlanBox &b : window.Plan().FindPage(QStringLiteral("tsPropeller"))->Boxes)
+        if (b.Installation == 2)
+            strut = &b;
+    ASSERT_NE(strut, nullptr);
+    const QString before = strut->Caption;
+    TZanDatField *st1 = record.FindDatField("sdST1");
+    ASSERT_NE(st1, nullptr);
+    st1->SetAsFloat(0.999);
+    window.Refresh();
+    EXPECT_NE(strut->Caption, before);
+    EXPECT_GT(ExpectWindowShowsPlan(window, record), 100);
 }
 
 } // namespace
