@@ -69,6 +69,9 @@ TCustomDatEditor::TCustomDatEditor(TZanDatRecord &record, QWidget *parent)
     FTabs->setUsesScrollButtons(true);
     layout->addWidget(FTabs);
 
+    // every row of a box is as high as a one-line edit, an empty one (a gap) too
+    FRowHeight = TDecimalLineEdit().sizeHint().height();
+
     BuildPages();
     Refresh();
 }
@@ -95,9 +98,8 @@ void TCustomDatEditor::BuildPages() {
         auto *columns = new QHBoxLayout(content);
         QVBoxLayout *column[2] = {new QVBoxLayout, new QVBoxLayout};
         int height[2] = {0, 0};
-        for (QVBoxLayout *c : column) {
+        for (QVBoxLayout *c : column)
             columns->addLayout(c);
-        }
         columns->addStretch(1);
         for (int bi = 0; bi < static_cast<int>(page.Boxes.size()); ++bi) {
             TBoxWidgets box;
@@ -317,6 +319,7 @@ void TCustomDatEditor::PlaceBox(const TBoxWidgets &box) {
     const form::TPlanBox &plan = FPlan.Pages[box.Page].Boxes[box.Box];
     box.Group->setTitle(plan.Caption);   // a caption may follow the values (the strut installation)
     box.Group->setVisible(plan.Visible);
+    int lastRow = -1;
     for (const TControlWidgets &w : FControls) {
         if (w.Page != box.Page || w.Box != box.Box)
             continue;
@@ -332,6 +335,7 @@ void TCustomDatEditor::PlaceBox(const TBoxWidgets &box) {
             w.MenuButton->setVisible(shown && c.MenuShown);
         if (!shown)
             continue;
+        lastRow = std::max(lastRow, c.Row);
         const int col = c.Column * kGridColumnsPerPlanColumn;
         if (c.Kind == form::TControlKind::ckCheck && !(c.MenuShown && w.MenuButton)) {
             box.Grid->addWidget(w.Control, c.Row, col, 1, 2, Qt::AlignLeft);
@@ -343,8 +347,14 @@ void TCustomDatEditor::PlaceBox(const TBoxWidgets &box) {
             box.Grid->addWidget(w.Control, c.Row, col + 1, Qt::AlignLeft);
         }
     }
+    // rows up to the last one in use keep their height even when empty (a gap
+    // leaves its row free); rows beyond it, left from an earlier layout, take none
+    for (const form::TPlanControl &c : plan.Controls)
+        if (c.IsGap && c.Row >= 0 && !plan.Relayout)
+            lastRow = std::max(lastRow, c.Row);
+    for (int r = 0; r < box.Grid->rowCount(); ++r)
+        box.Grid->setRowMinimumHeight(r, r <= lastRow ? FRowHeight : 0);
 }
-
 void TCustomDatEditor::ShowTabs() {
     QWidget *current = FTabs->currentWidget();
     int tab = 0;

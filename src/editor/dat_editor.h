@@ -90,6 +90,7 @@ private:
     TZanDatRecord &FRecord;
     form::TEditorPlan FPlan;
     QTabWidget *FTabs = nullptr;
+    int FRowHeight = 0;
     std::vector<QScrollArea *> FPages;           // plan order
     std::vector<TBoxWidgets> FBoxes;
     std::vector<TControlWidgets> FControls;

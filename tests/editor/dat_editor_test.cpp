@@ -29,6 +29,7 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <map>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -235,6 +236,42 @@ TEST_P(DatEditorPages, WindowShowsThePlanControlByControl) {
                 for (const form::TPlanControl &c : box.Controls)
                     italic += c.Italic ? 1 : 0;
         EXPECT_GT(italic, 0);
+    }
+
+    // Rows as shown: controls of one row stand at one height and the rows of a
+    // box follow at one pitch, an empty row (a gap) keeping its place.
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        const form::TPlanPage *page = plan.FindPage(tabs->widget(i)->objectName());
+        ASSERT_NE(page, nullptr);
+        for (const form::TPlanBox &box : page->Boxes) {
+            if (!box.Visible)
+                continue;
+            std::map<int, int> rowCenter;   // row -> vertical centre in the box
+            bool uniform = true;
+            for (const form::TPlanControl &c : box.Controls) {
+                if (c.IsGap || !c.Visible)
+                    continue;
+                if (c.Kind == form::TControlKind::ckMemo)
+                    uniform = false;   // a memo is several lines high
+                auto *w = tabs->widget(i)->findChild<QWidget *>(c.ControlName);
+                ASSERT_NE(w, nullptr);
+                const int y = w->geometry().center().y();
+                const auto [it, added] = rowCenter.emplace(c.Row, y);
+                if (!added) {
+                    EXPECT_NEAR(it->second, y, 2) << c.ControlName.toStdString() << " row " << c.Row;
+                }
+            }
+            if (!uniform || rowCenter.size() < 2)
+                continue;
+            const auto first = *rowCenter.begin();
+            const auto last = *rowCenter.rbegin();
+            const double pitch = double(last.second - first.second) / (last.first - first.first);
+            for (const auto &[row, y] : rowCenter)
+                EXPECT_NEAR(y, first.second + (row - first.first) * pitch, 3)
+                    << page->Name.toStdString() << " / " << box.Caption.toStdString() << " row " << row;
+        }
     }
 
     // Optionally look at the pages: RAV_EDITOR_GRAB_DIR=DIR writes one PNG per tab.
