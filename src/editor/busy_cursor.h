@@ -2,6 +2,7 @@
 // The busy cursor for the lifetime of the object, restored on every way out
 // (also when the work in between raises).
 
+#include <QCursor>
 #include <QGuiApplication>
 
 namespace editor {

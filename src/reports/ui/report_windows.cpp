@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/safe_write.h"
+#include "editor/busy_cursor.h"
 #include "record/dat_record.h"
 #include "reports/report_builder.h"
 #include "reports/ui/chrome.h"
@@ -21,20 +22,7 @@ namespace reports {
 
 namespace {
 
-// The hourglass while a report is built.
-class TBusyCursor {
-public:
-    TBusyCursor() {
-        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~TBusyCursor() {
-        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-            QGuiApplication::restoreOverrideCursor();
-    }
-    TBusyCursor(const TBusyCursor &) = delete;
-    TBusyCursor &operator=(const TBusyCursor &) = delete;
-};
+using editor::TBusyCursor;
 
 enum class TOutputKind { okHTML, okPDF };
 
