@@ -16,9 +16,20 @@
 //   - Ctrl+PageDown and Ctrl+PageUp anywhere in the editor select the next and
 //     the previous tab, wrapping around at either end.
 //
-// The editor shows the record's values; typing in a control does not write
-// back into the record yet (the controls keep their own text until the next
-// Refresh).
+// Editing (the interface the document window builds on):
+//   - the editor keeps the record's values in its one-row dataset (`DataSet`);
+//     a control writes its value into the row when it commits (Enter, Tab,
+//     focus loss, a list choice, a click, Delete, a menu entry) and Escape
+//     restores what the row holds;
+//   - `LoadRow` writes the record into the row and accepts it as the unchanged
+//     state, `StoreRow` writes the row back into the record, `AcceptRow`
+//     makes the current row the unchanged state (after a save), `CancelRow`
+//     goes back to it;
+//   - every committed edit is one step of `UndoStack`, named after the field;
+//     the stack is clean exactly when the row equals the accepted state;
+//   - `RowChanged` follows every change of the row (an edit, undo, redo,
+//     cancel), after values and states are shown again; `HintChanged` gives
+//     the status-bar text of the control that has the focus.
 
 #include "form/editor_plan.h"
 
@@ -28,6 +39,10 @@
 
 #include <memory>
 #include <vector>
+
+class QUndoStack;
+class QVBoxLayout;
+class TDataSet;
 
 class QGridLayout;
 class QGroupBox;
@@ -59,6 +74,37 @@ public:
 
     // The scroll area of a plan page (whether it is a tab now or not).
     QScrollArea *PageWidget(const QString &pageName) const;
+    // The layout below the boxes of a plan page, where the page's tables go.
+    QVBoxLayout *PageTableArea(const QString &pageName) const;
+
+    // The one-row dataset the controls edit.
+    TDataSet &DataSet();
+    // Record -> row, accepted as the unchanged state; the undo history is cleared.
+    void LoadRow();
+    // Row -> record (commit a pending edit first).
+    void StoreRow();
+    // The current row becomes the unchanged state: no change marks, the undo
+    // stack is clean here (its history is kept).
+    void AcceptRow();
+    // Back to the unchanged state; the undo history is cleared.
+    void CancelRow();
+    // The row differs from the unchanged state.
+    bool RowModified() const;
+    // Writes what the focused control holds and has not committed yet.
+    void CommitPendingEdit();
+    QUndoStack *UndoStack() const;
+    // A notice on a field: the hint of its label and control, the control
+    // coloured yellow (the automatic SPL adjustment); empty text removes it.
+    void SetFieldNotice(const QString &field, const QString &text);
+    // The size that shows the widest page without scrolling (the caller caps
+    // it to the screen).
+    QSize PreferredSize() const;
+
+signals:
+    // The row changed (edit, undo, redo, cancel); values and states are shown.
+    void RowChanged();
+    // The status-bar text for the control that has the focus ("" for none).
+    void HintChanged(const QString &hint);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
