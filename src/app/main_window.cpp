@@ -11,7 +11,7 @@
 #include "core/program.h"
 #include "editor/busy_cursor.h"
 #include "editor/document_editor.h"
-#include "editor/record_view.h"
+#include "editor/dat_document.h"
 #include "online/desktop_association.h"
 #include "online/hand_off.h"
 #include "online/version_check.h"
@@ -44,6 +44,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QUndoStack>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -193,10 +194,15 @@ void TRAVEditorMainForm::CreateActions() {
                                    QStringLiteral("Print RAV Measurements Sheet"), "print");
     aMerge = MakeAction("aMerge", QStringLiteral("&Merge"), QStringLiteral("Ctrl+G"),
                         QStringLiteral("Merge data of current file with data from an existing DAT file"), "merge");
-    aRevert = MakeAction("aRevert", QStringLiteral("&Revert"), QStringLiteral("Ctrl+Z"),
+    // Ctrl+Z belongs to Undo; Revert keeps its question and loses the key
+    aRevert = MakeAction("aRevert", QStringLiteral("&Revert"), QString(),
                          QStringLiteral("Undo all changes to the DAT file and revert all field values to the "
                                         "initial ones"),
                          "revert");
+    aUndo = MakeAction("aUndo", QStringLiteral("&Undo"), QStringLiteral("Ctrl+Z"),
+                       QStringLiteral("Undo the last change of the active data file"), "undo");
+    aRedo = MakeAction("aRedo", QStringLiteral("&Redo"), QStringLiteral("Ctrl+Shift+Z"),
+                       QStringLiteral("Redo the last undone change of the active data file"), "redo");
     aBoatDrawing = MakeAction("aBoatDrawing", QStringLiteral("Drawing"), QStringLiteral("Ctrl+W"),
                               QStringLiteral("Display boat drawing"), "drawing");
     aSailDrawing = MakeAction("aSailDrawing", QStringLiteral("Sails"), QStringLiteral("Ctrl+Alt+J"),
@@ -245,6 +251,8 @@ void TRAVEditorMainForm::CreateActions() {
     connect(aSaveAs, &QAction::triggered, this, [this]() { DoSaveAs(); });
     connect(aMeasurementPrint, &QAction::triggered, this, [this]() { DoMeasurementPrint(); });
     connect(aRevert, &QAction::triggered, this, [this]() { DoRevert(); });
+    connect(aUndo, &QAction::triggered, this, [this]() { DoUndoRedo(true); });
+    connect(aRedo, &QAction::triggered, this, [this]() { DoUndoRedo(false); });
     connect(aMeasurementForm, &QAction::triggered, this, [this]() { DoMeasurementForm(); });
     connect(aExit, &QAction::triggered, this, &QWidget::close);
     connect(aValidate, &QAction::triggered, this, [this]() { DoValidate(); });
@@ -334,6 +342,11 @@ void TRAVEditorMainForm::CreateMenusAndToolBar() {
     FExitDivider->setObjectName(QStringLiteral("ExitDivider"));
     FFileMenu->addAction(aExit);
 
+    QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    edit->setObjectName(QStringLiteral("EditMenu"));
+    edit->addAction(aUndo);
+    edit->addAction(aRedo);
+
     QMenu *view = menuBar()->addMenu(QStringLiteral("&View"));
     view->setObjectName(QStringLiteral("ViewMenu"));
     view->addAction(aFileView);
@@ -357,8 +370,8 @@ void TRAVEditorMainForm::CreateMenusAndToolBar() {
     tools->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     tools->setIconSize(QSize(24, 24));
     tools->setMovable(false);
-    for (QAction *a : {aNew, aOpen, aImport, aSave, aSaveAs, aMeasurementPrint, aMerge, aRevert, aBoatDrawing,
-                       aValidate, aSailDrawing, aCompare, aConvertUnits, aPrintSails})
+    for (QAction *a : {aNew, aOpen, aImport, aSave, aSaveAs, aMeasurementPrint, aMerge, aRevert, aUndo, aRedo,
+                       aBoatDrawing, aValidate, aSailDrawing, aCompare, aConvertUnits, aPrintSails})
         tools->addAction(a);
 }
 
@@ -443,7 +456,7 @@ editor::TDocumentEditor *TRAVEditorMainForm::ActiveEditor() const {
 void TRAVEditorMainForm::OpenDat(const QString &fileName) {
     if (!fileName.isEmpty() && !QFileInfo::exists(fileName))
         throw EFileError(QStringLiteral("File \"%1\" not Found").arg(fileName));
-    editor::TRecordView *view = nullptr;
+    editor::TDatEditor *view = nullptr;
     {
         TBusyCursor busy;
         if (QMdiSubWindow *open = DocumentWindow(fileName)) {
@@ -453,7 +466,7 @@ void TRAVEditorMainForm::OpenDat(const QString &fileName) {
             UpdateActions();
             return;
         }
-        view = new editor::TRecordView(fileName);
+        view = new editor::TDatEditor(fileName);
         AddDocumentWindow(view);
     }
     view->ShowLoadWarnings();
@@ -477,14 +490,16 @@ void TRAVEditorMainForm::AddDocumentWindow(editor::TDocumentEditor *view) {
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(AppIcon(QStringLiteral("doc_saved")));
     sub->setObjectName(QStringLiteral("DocumentWindow"));
-    // a cascade from the top left corner, each window as large as the area allows
+    // a cascade from the top left corner, each window as large as its pages
+    // want (capped to the screen), but no larger than the area
     int open = 0;
     for (const QMdiSubWindow *other : FMdiArea->subWindowList())
         open += other->isHidden() ? 0 : 1;
     FMdiArea->addSubWindow(sub);
     view->setWindowTitle(view->WindowCaption());
     const QSize area = FMdiArea->viewport()->size();
-    const QSize size(std::max(560, area.width() * 7 / 10), std::max(420, area.height() * 4 / 5));
+    const QSize size = sub->sizeHint().boundedTo(area).expandedTo(QSize(std::min(area.width(), 320),
+                                                                        std::min(area.height(), 240)));
     QPoint position(28 * (open % 8), 28 * (open % 8));
     if (position.x() + size.width() > area.width() || position.y() + size.height() > area.height())
         position = QPoint(0, 0);
@@ -697,6 +712,22 @@ void TRAVEditorMainForm::UpdateActions() {
     aSave->setEnabled(editorActive && modified);
     aSaveAs->setEnabled(editorActive);
     aRevert->setEnabled(editorActive && modified);
+    // Undo and Redo name the step they take
+    const QUndoStack *stack = ed ? ed->UndoStack() : nullptr;
+    const bool canUndo = stack && stack->canUndo();
+    const bool canRedo = stack && stack->canRedo();
+    aUndo->setEnabled(canUndo);
+    aRedo->setEnabled(canRedo);
+    const QString undoText = canUndo && !stack->undoText().isEmpty()
+                                 ? QStringLiteral("&Undo ") + MenuText(stack->undoText())
+                                 : QStringLiteral("&Undo");
+    const QString redoText = canRedo && !stack->redoText().isEmpty()
+                                 ? QStringLiteral("&Redo ") + MenuText(stack->redoText())
+                                 : QStringLiteral("&Redo");
+    if (aUndo->text() != undoText)
+        aUndo->setText(undoText);
+    if (aRedo->text() != redoText)
+        aRedo->setText(redoText);
     aValidate->setEnabled(anyEditor && !modified);
     aCompare->setEnabled(anyEditor && !modified);
     aMeasurementPrint->setEnabled(editorActive && !modified);
@@ -828,6 +859,19 @@ void TRAVEditorMainForm::DoRevert() {
         return;
     if (QuestionBox(QStringLiteral("Undo all changes?")))
         Guarded([&]() { ed->Revert(); });
+}
+
+void TRAVEditorMainForm::DoUndoRedo(bool undo) {
+    editor::TDocumentEditor *ed = ActiveEditor();
+    QUndoStack *stack = ed ? ed->UndoStack() : nullptr;
+    if (!stack)
+        return;
+    Guarded([&]() {
+        if (undo)
+            stack->undo();
+        else
+            stack->redo();
+    });
 }
 
 void TRAVEditorMainForm::DoMeasurementForm() {

@@ -138,6 +138,8 @@ private:
     void DoSaveAs();
     void DoMeasurementPrint();
     void DoRevert();
+    // Undo (or redo) one edit of the active data file.
+    void DoUndoRedo(bool undo);
     void DoMeasurementForm();
     void DoValidate();
     void DoCompare();
@@ -150,7 +152,8 @@ private:
     void Guarded(const std::function<void()> &command);
 
     std::map<QString, QAction *> FActions;
-    QAction *aNew, *aOpen, *aImport, *aSave, *aSaveAs, *aMeasurementPrint, *aMerge, *aRevert, *aBoatDrawing,
+    QAction *aNew, *aOpen, *aImport, *aSave, *aSaveAs, *aMeasurementPrint, *aMerge, *aRevert, *aUndo, *aRedo,
+        *aBoatDrawing,
         *aSailDrawing, *aVisOffset, *aMeasurementForm, *aExit, *aValidate, *aCompare, *aConvertUnits, *aPrintSails,
         *aFileView, *aDocSelector, *aRegister, *aCheckVer, *aOpenFromList, *aRefreshList, *aTileHorizontally,
         *aTileVertically, *aCascade, *aAbout;

@@ -1,8 +1,8 @@
 #pragma once
 // What the main window needs of a window that edits one measurement data file:
 // its identity, its modified state, saving, reverting and the texts of its
-// button on the document selector. The data editor derives from it; until it
-// lands, the read-only record view (record_view.h) does.
+// button on the document selector. The data editor (dat_document.h) derives
+// from it.
 //
 // "Editor active" in the main window's enabling rules means the active child
 // window is a TDocumentEditor whose IsBound() is true: an editor of a data-file
@@ -12,6 +12,7 @@
 #include <QString>
 #include <QWidget>
 
+class QUndoStack;
 class TZanDatRecord;
 
 namespace editor {
@@ -42,6 +43,8 @@ public:
     virtual TZanDatRecord &Record() = 0;
     // Commits an edit the focused control still holds (before a save).
     virtual void CommitPendingEdit() {}
+    // The document's edits, one undo step each; nullptr for a window without.
+    virtual QUndoStack *UndoStack() const { return nullptr; }
 
     // The texts of the document's button on the selector: the caption (file
     // name without folder and extension), the window caption (the full path)
