@@ -5,14 +5,17 @@
 // the real widgets, found by their objectName.
 //
 // Scenario file:
-//   {"open": FILE, "files": [FILE...], "openError": TEXT, "steps": [STEP...]}
+//   {"open": FILE, "files": [FILE...], "links": {NAME: TARGET}, "openError": TEXT,
+//    "steps": [STEP...]}
 //   - "open": the data file to open (.dxt, .dat, .OD); null or "" opens a new
 //     document. "files" names further files the scenario needs. Paths are
 //     relative to the scenario file. Before anything runs, the open file and
 //     the further files are copied into a temporary folder (under their own
 //     names), the document is opened from there, and every later path (saveAs,
 //     files, noFiles) is relative to that folder: the repository is never
-//     written.
+//     written. "links" makes symbolic links in that folder (a link into a
+//     folder that does not exist is a file that cannot be written, even for
+//     the superuser).
 //   - "openError": the open must fail: no window opens, and the error box
 //     names the file and contains TEXT (e.g. "Error loading data file").
 //
@@ -58,12 +61,15 @@
 //   "texts": {CONTROL: T}   what the control shows (edit, combo description,
 //                           check box "1"/"0"/"", label)
 //   "marked" / "unmarked": [CONTROL]
-//                           the change mark: the field's label (or the check
-//                           box's own caption) or the control's text is bold
+//                           the change mark: the control's text is bold, or
+//                           the field's label (the check box's own caption, the
+//                           menu button in the label's place) is bold or in a
+//                           colour of its own (not its box's, not grey)
 //   "positions": {CONTROL: [column, row]}
 //                           where the control sits in its box as shown: the
-//                           rank of its left edge among the left edges, and of
-//                           its top among the tops, of the box's shown controls
+//                           rank of its pair's left edge (its label's, or its
+//                           own for a check box) among those, and of its top
+//                           among the tops, of the box's shown controls
 //                           (its page must be the selected one)
 //   "messages": [TEXT]      boxes shown so far contained these texts
 //   "closed": bool          the document's window is gone (or still open)
@@ -326,6 +332,12 @@ bool TScenarioRun::Load() {
         }
         QFile::setPermissions(to, QFile::permissions(to) | QFileDevice::WriteOwner);
     }
+    const QJsonObject links = FScenario.value(QLatin1String("links")).toObject();
+    for (auto it = links.begin(); it != links.end(); ++it)
+        if (!QFile::link(it.value().toString(), FDir.filePath(it.key()))) {
+            Fail(QStringLiteral("cannot make the link %1").arg(it.key()));
+            return false;
+        }
     return true;
 }
 
@@ -375,8 +387,16 @@ QScrollArea *TScenarioRun::PageOf(QWidget *w) const {
 }
 
 bool TScenarioRun::Marked(QWidget *w) {
+    // a caption in a colour of its own (not its box's text colour, not the grey of an obsolete field)
+    const auto coloured = [](const QWidget *caption, QPalette::ColorRole role) {
+        const QColor own = caption->palette().color(role);
+        const QWidget *box = caption->parentWidget();
+        return box && own != box->palette().color(QPalette::WindowText) && own.hsvSaturation() > 0;
+    };
     if (w->font().bold())
         return true;
+    if (qobject_cast<QCheckBox *>(w))
+        return coloured(w, QPalette::WindowText) || coloured(w, QPalette::ButtonText);
     static const QRegularExpression control(QStringLiteral("^Control(\\d*_.+)$"));
     const auto m = control.match(w->objectName());
     if (!m.hasMatch())
@@ -384,7 +404,8 @@ bool TScenarioRun::Marked(QWidget *w) {
     QWidget *root = Root();
     auto *label = root ? root->findChild<QLabel *>(QStringLiteral("Label") + m.captured(1)) : nullptr;
     auto *menu = root ? root->findChild<QToolButton *>(QStringLiteral("MenuButton") + m.captured(1)) : nullptr;
-    return (label && label->font().bold()) || (menu && menu->isVisibleTo(w->parentWidget()) && menu->font().bold());
+    return (label && (label->font().bold() || coloured(label, QPalette::WindowText))) ||
+           (menu && menu->isVisibleTo(w->parentWidget()) && menu->font().bold());
 }
 
 std::optional<std::pair<int, int>> TScenarioRun::Position(QWidget *w, const QString &name) {
@@ -418,14 +439,23 @@ std::optional<std::pair<int, int>> TScenarioRun::Position(QWidget *w, const QStr
                 ++r;
         return r;
     };
+    // a pair starts at its label (or the menu button in its place); a check box carries its caption
+    const auto pairAt = [box](QWidget *c) {
+        QPoint at = c->mapTo(box, QPoint(0, 0));
+        const QString suffix = c->objectName().mid(int(qstrlen("Control")));
+        for (const QString &prefix : {QStringLiteral("Label"), QStringLiteral("MenuButton")})
+            if (auto *caption = box->findChild<QWidget *>(prefix + suffix); caption && caption->isVisible())
+                at.setX(std::min(at.x(), caption->mapTo(box, QPoint(0, 0)).x()));
+        return at;
+    };
     for (QWidget *c : box->findChildren<QWidget *>(QRegularExpression(QStringLiteral("^Control\\d*_")))) {
         if (!c->isVisible())
             continue;
-        const QPoint at = c->mapTo(box, QPoint(0, 0));
+        const QPoint at = pairAt(c);
         add(lefts, at.x());
         add(tops, at.y());
     }
-    const QPoint at = w->mapTo(box, QPoint(0, 0));
+    const QPoint at = pairAt(w);
     return std::make_pair(rank(lefts, at.x()), rank(tops, at.y()));
 }
 
@@ -572,6 +602,11 @@ bool TScenarioRun::Open() {
 void TScenarioRun::Step(const QJsonObject &step) {
     FAnswer = step.value(QLatin1String("answer")).toString(QStringLiteral("yes"));
     FChooseFile.clear();
+    // back in the main window after a box or dialog, as the window manager does it
+    if (FForm && QApplication::activeWindow() != FForm.get()) {
+        FForm->activateWindow();
+        WaitFor([&] { return QApplication::activeWindow() == FForm.get(); }, 1000);
+    }
     auto *editor = Editor();
     if (!FDoc && !step.contains(QLatin1String("expect"))) {
         Fail(QStringLiteral("the document window is closed"));
