@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
 # Pictures of the desktop program for the documentation:
-#   scripts/screenshots.sh OUTDIR [FILE]
+#   scripts/screenshots.sh OUTDIR [FILE [FILE2]]
 # Starts tools/screenshots (rav_screenshots) under a virtual X server with
 # FILE (default examples/Aurora.dxt) and saves PNGs into OUTDIR: the main
 # window with the file open, the about box, the validation list, the
-# measurement sheet and the sail list. Settings, data and the runtime folder
-# are temporary, so the user's own are never touched.
+# measurement sheet and the sail list, and every page of the data editor:
+#   editor-<page>.png         for FILE (editor-General.png, editor-Propeller.png, ...)
+#   editor-<name>-<page>.png  for FILE2 (default examples/Albatross.dxt, the
+#                             super yacht: editor-Albatross-SYRA.png, ...)
+# <page> is the page's name without "ts" (General, SailsInv, IncTest,
+# Propeller, Centerboard, Canting, RoAdmin, SYRA, Multihull); a file shows the
+# pages its data calls for, and the rating office page (RoAdmin) as "Show
+# additional data" adds it. Settings, data and the runtime folder are
+# temporary, so the user's own are never touched.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 if [ $# -lt 1 ]; then
@@ -14,6 +21,7 @@ if [ $# -lt 1 ]; then
 fi
 out="$(mkdir -p "$1" && cd "$1" && pwd)"
 file="$(realpath "${2:-$top/examples/Aurora.dxt}")"
+file2="$(realpath "${3:-$top/examples/Albatross.dxt}")"
 build="${RAV_BUILD_DIR:-$top/build}"
 if [ ! -f "$build/build.ninja" ]; then
   "$top/scripts/build.sh"
@@ -30,4 +38,4 @@ chmod 700 "$home/runtime"
 env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
   XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" \
   XDG_RUNTIME_DIR="$home/runtime" QTWEBENGINE_DISABLE_SANDBOX=1 \
-  xvfb-run -a -s "-screen 0 1280x860x24" "$build/rav_screenshots" "$out" "$file"
+  xvfb-run -a -s "-screen 0 1280x860x24" "$build/rav_screenshots" "$out" "$file" "$file2"

@@ -1,6 +1,10 @@
-// rav_screenshots OUTDIR FILE: drives the real windows of the desktop program
-// and saves pictures of them for the documentation: the main window with FILE
-// open, the about box, the validation list and both report windows. Meant to
+// rav_screenshots OUTDIR FILE [FILE2]: drives the real windows of the desktop
+// program and saves pictures of them for the documentation: the main window
+// with FILE open, the about box, the validation list, both report windows, and
+// every page of the data editor's window: "editor-<page>.png" for FILE and
+// "editor-<name>-<page>.png" for FILE2 (<page> is the page's name without
+// "ts", <name> the file's name without extension), the pages the file shows
+// and the rating office page that "Show additional data" adds. Meant to
 // run under a virtual X server (scripts/screenshots.sh starts it that way);
 // on the offscreen platform the windows are rendered through QWidget::grab.
 //
@@ -12,6 +16,7 @@
 #include "app/report_windows_module.h"
 #include "app/settings.h"
 #include "core/program.h"
+#include "editor/dat_editor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +26,9 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QTabWidget>
+#include <QToolButton>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
@@ -140,6 +148,59 @@ QAction *Command(app::TRAVEditorMainForm &window, const char *name) {
     return action;
 }
 
+// Pictures every page of the data editor of `file`'s window, the rating office
+// page (added by "Show additional data") included, as "<prefix><page>.png".
+void SaveEditorPages(app::TRAVEditorMainForm &window, const QString &file, const QString &prefix) {
+    if (!window.DocumentWindow(file)) {
+        if (!window.OpenDatReported(file) ||
+            !WaitFor([&] { return window.DocumentWindow(file) != nullptr; }, 10000)) {
+            std::fprintf(stderr, "rav_screenshots: %s did not open\n", qPrintable(file));
+            ++gFailures;
+            return;
+        }
+    }
+    QMdiSubWindow *sub = window.DocumentWindow(file);
+    window.MdiArea()->setActiveSubWindow(sub);
+    auto *editor = sub->widget()->findChild<editor::TCustomDatEditor *>();
+    if (!editor) {
+        std::fprintf(stderr, "rav_screenshots: the window of %s has no data editor\n", qPrintable(file));
+        ++gFailures;
+        return;
+    }
+    // the window at the size that shows its widest page whole (the program caps
+    // it to the screen; a picture need not be)
+    sub->showNormal();
+    Settle(100);
+    const QSize frame = sub->size() - sub->widget()->size();
+    const QSize full = editor->PreferredSize() + QSize(0, sub->widget()->height() - editor->height());
+    sub->resize(full + frame);
+    QTabWidget *tabs = editor->Tabs();
+    tabs->setCurrentIndex(0);
+    // the rating office page is a tab only on request
+    if (auto *more = editor->findChild<QToolButton *>(QStringLiteral("ShowAdditionalData")); more && more->menu())
+        for (QAction *a : more->menu()->actions())
+            if (a->text().contains(QStringLiteral("Rating Office")) && !a->isChecked())
+                a->trigger();
+    Settle(300);
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        Settle(300);
+        QString page = tabs->widget(i)->objectName();
+        if (page.startsWith(QStringLiteral("ts")))
+            page = page.mid(2);
+        const QString name = prefix + page;
+        const QString path = QDir(gOut).filePath(name + QStringLiteral(".png"));
+        const QPixmap picture = sub->grab();
+        if (picture.isNull() || !picture.save(path)) {
+            std::fprintf(stderr, "rav_screenshots: could not save %s\n", qPrintable(path));
+            ++gFailures;
+            continue;
+        }
+        std::printf("%s\n", qPrintable(path));
+    }
+    tabs->setCurrentIndex(0);
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -148,8 +209,8 @@ int main(int argc, char *argv[]) {
     QCoreApplication::setApplicationName(program::ProductTitle());
     QApplication application(argc, argv);
     const QStringList args = application.arguments();
-    if (args.size() != 3) {
-        std::fprintf(stderr, "usage: rav_screenshots OUTDIR FILE\n");
+    if (args.size() != 3 && args.size() != 4) {
+        std::fprintf(stderr, "usage: rav_screenshots OUTDIR FILE [FILE2]\n");
         return 2;
     }
     gOut = args[1];
@@ -184,6 +245,12 @@ int main(int argc, char *argv[]) {
     window.UpdateActions();
     if (QAction *sails = Command(window, "aPrintSails"))
         SaveReport(window, sails, QStringLiteral("sail-list"));
+
+    SaveEditorPages(window, file, QStringLiteral("editor-"));
+    if (args.size() == 4) {
+        const QString second = QFileInfo(args[3]).absoluteFilePath();
+        SaveEditorPages(window, second, QStringLiteral("editor-%1-").arg(QFileInfo(second).completeBaseName()));
+    }
 
     window.close();
     return gFailures == 0 ? 0 : 1;
