@@ -344,8 +344,9 @@ QWidget *TCustomDatEditor::CreateControl(const form::TPlanControl &c, QWidget *p
         auto *edit = new TDecimalLineEdit(parent);
         if (c.Def) {
             edit->SetFloatField(c.Def->FieldType == TZanFieldType::ftR8);
-            if (c.Def->HasValidChars)
-                edit->SetValidChars(c.Def->ValidChars);
+            // the characters the row's column accepts (a number field: digits, sign, separator)
+            if (const TDataColumn *column = FDataSet->FindField(c.Field))
+                edit->SetValidChars(column->ValidChars());
             if (c.Def->HasAlignment && c.Def->Alignment == TFieldAlignment::taRightJustify)
                 edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         }
@@ -421,7 +422,10 @@ void TCustomDatEditor::ConnectControl(int index) {
     case form::TControlKind::ckEdit: {
         auto *edit = static_cast<TDecimalLineEdit *>(w.Control);
         connect(edit, &TDecimalLineEdit::Committed, this, [this, index] { CommitControl(index); });
-        connect(edit, &TDecimalLineEdit::CommitRequested, this, [this, index] { FocusNext(index); });
+        connect(edit, &TDecimalLineEdit::CommitRequested, this, [this, index, edit] {
+            if (!edit->Uncommitted())   // a refused value keeps the focus
+                FocusNext(index);
+        });
         break;
     }
     case form::TControlKind::ckCombo:
@@ -484,7 +488,9 @@ void TCustomDatEditor::ShowValue(TControlWidgets &w, const form::TPlanControl &c
     case form::TControlKind::ckCombo: {
         auto *combo = static_cast<TQuillComboBox *>(w.Control);
         if (c.Def) {
-            combo->ShowValue(row.DisplayText(c.Field));
+            // the entry the plan shows (found by code or by number), else the value itself
+            const QString stored = row.DisplayText(c.Field);
+            combo->ShowIndex(form::ComboIndex(c.StoredItems, stored), stored);
         } else {
             // a performance feature: the plan's text is the option's name
             const QSignalBlocker block(combo);
