@@ -170,9 +170,11 @@ void TCustomDatEditor::BuildPages() {
         area->viewport()->installEventFilter(this);   // the wheel scrolls by half pages
         auto *content = new QWidget;
         content->setObjectName(page.Name + QStringLiteral("_Content"));
-        // the two columns of boxes (and a side column for the page's buttons),
-        // below them the page's tables
+        // a bar for the page's buttons, the two columns of boxes, below them the page's tables
         auto *outer = new QVBoxLayout(content);
+        auto *bar = new QHBoxLayout;
+        bar->setObjectName(page.Name + QStringLiteral("_Bar"));
+        outer->addLayout(bar);
         auto *columns = new QHBoxLayout;
         outer->addLayout(columns);
         auto *tables = new QVBoxLayout;
@@ -183,9 +185,6 @@ void TCustomDatEditor::BuildPages() {
         int height[2] = {0, 0};
         for (QVBoxLayout *c : column)
             columns->addLayout(c);
-        auto *side = new QVBoxLayout;
-        side->setObjectName(page.Name + QStringLiteral("_Side"));
-        columns->addLayout(side);
         columns->addStretch(1);
         for (int bi = 0; bi < static_cast<int>(page.Boxes.size()); ++bi) {
             TBoxWidgets box;
@@ -271,13 +270,10 @@ void TCustomDatEditor::BuildBox(int pageIndex, int boxIndex, QWidget *parent, TB
 }
 
 void TCustomDatEditor::BuildExtraButtons() {
-    auto sideOf = [this](const char *page) {
-        QScrollArea *area = PageWidget(QString::fromLatin1(page));
-        return area ? area->widget()->findChild<QVBoxLayout *>(QString::fromLatin1(page) + QStringLiteral("_Side"))
-                    : nullptr;
-    };
-    // "Show additional data": the boxes and pages shown on request
-    if (QVBoxLayout *side = sideOf("tsGeneral")) {
+    // "Show additional data": the boxes and pages shown on request, at the top of the General page
+    QScrollArea *generalPage = PageWidget(QStringLiteral("tsGeneral"));
+    if (QHBoxLayout *bar = generalPage ? generalPage->widget()->findChild<QHBoxLayout *>(QStringLiteral("tsGeneral_Bar"))
+                                       : nullptr) {
         FShowAdditional = new QToolButton;
         FShowAdditional->setObjectName(QStringLiteral("ShowAdditionalData"));
         FShowAdditional->setText(QStringLiteral("Show additional data"));
@@ -292,8 +288,8 @@ void TCustomDatEditor::BuildExtraButtons() {
             FShowActions << a;
         }
         FShowAdditional->setMenu(menu);
-        side->addWidget(FShowAdditional, 0, Qt::AlignTop | Qt::AlignRight);
-        side->addStretch(1);
+        bar->addWidget(FShowAdditional);
+        bar->addStretch(1);
     }
     // "Show Inventory": in the place of the inventory boxes while they are hidden
     for (const TBoxWidgets &box : FBoxes) {
@@ -320,8 +316,12 @@ void TCustomDatEditor::BuildExtraButtons() {
         if (holder)
             holder->insertWidget(holder->indexOf(box.Group), FShowInventory, 0, Qt::AlignLeft);
     }
-    // "Select strut drive": the standard drives' dimensions
-    if (QVBoxLayout *side = sideOf("tsPropeller")) {
+    // "Select strut drive": the standard drives' dimensions, right of the installation list
+    const TControlWidgets *installation = nullptr;
+    for (const TControlWidgets &w : FControls)
+        if (!installation && PlanOf(w).Field == QLatin1String("PI"))
+            installation = &w;
+    if (installation) {
         FStrutDrive = new QToolButton;
         FStrutDrive->setObjectName(QStringLiteral("SelectStrutDrive"));
         FStrutDrive->setText(QStringLiteral("Select strut drive"));
@@ -332,8 +332,15 @@ void TCustomDatEditor::BuildExtraButtons() {
             connect(menu->addAction(MenuCaption(drives[i])), &QAction::triggered, this,
                     [this, i] { StrutDriveChosen(i); });
         FStrutDrive->setMenu(menu);
-        side->addWidget(FStrutDrive, 0, Qt::AlignTop | Qt::AlignRight);
-        side->addStretch(1);
+        // in the box's last grid column, which takes what the pairs leave over
+        for (const TBoxWidgets &box : FBoxes)
+            if (box.Page == installation->Page && box.Box == installation->Box) {
+                int last = 0;
+                for (int c = 0; c < box.Grid->columnCount(); ++c)
+                    if (box.Grid->columnStretch(c) > 0)
+                        last = c;
+                box.Grid->addWidget(FStrutDrive, 0, last, Qt::AlignLeft | Qt::AlignVCenter);
+            }
     }
 }
 
