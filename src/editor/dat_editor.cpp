@@ -559,7 +559,9 @@ void TCustomDatEditor::ApplyControlState(TControlWidgets &w, const form::TPlanCo
         QFont f = w.MenuButton->font();
         f.setBold(c.Changed);
         w.MenuButton->setFont(f);
-        w.MenuButton->setEnabled(enabled || (c.SwapButton && !c.ReadOnly && c.MenuShown));
+        // the menu stays usable while its field's control is disabled: a special
+        // value (TL "Tapered") or a default (CREW) is left through the menu
+        w.MenuButton->setEnabled(!c.ReadOnly);
         if (QMenu *menu = w.MenuButton->menu()) {
             const QList<QAction *> actions = menu->actions();
             for (int i = 0; i < actions.size(); ++i)
@@ -676,8 +678,7 @@ void TCustomDatEditor::Refresh() {
         TShown &s = w.Shown;
         // only what differs from what is shown is shown again
         const bool dateChanged = c.Kind == form::TControlKind::ckDate && s.Value != row.Value(c.Field);
-        const bool comboForeign = c.Kind == form::TControlKind::ckCombo;
-        if (!s.Valid || s.Text != c.Text || dateChanged || comboForeign)
+        if (!s.Valid || s.Text != c.Text || dateChanged)
             ShowValue(w, c, row);
         if (!s.Valid || s.Enabled != c.Enabled || s.Changed != c.Changed || s.Italic != c.Italic ||
             s.MenuChecked != c.MenuChecked || s.MenuShown != c.MenuShown) {

@@ -265,10 +265,12 @@ TEST_F(DatEditing, MenuEntriesStoreTheirValues) {
     // TL holds a special value in a club record: its edit is disabled
     ChooseMenu(QStringLiteral("TL"), QStringLiteral("Tapered"));
     EXPECT_FALSE(Control(QStringLiteral("TL"))->isEnabled());
+    EXPECT_TRUE(MenuButton(QStringLiteral("TL"))->isEnabled());   // the way back to a measured value
     // CREW is entered only while the crew weight is declared
     EXPECT_TRUE(Control(QStringLiteral("CREW"))->isEnabled());
     ChooseMenu(QStringLiteral("CREW"), QStringLiteral("Default"));
     EXPECT_FALSE(Control(QStringLiteral("CREW"))->isEnabled());
+    EXPECT_TRUE(MenuButton(QStringLiteral("CREW"))->isEnabled());
 }
 
 // The ISP button swaps ISP and ISPAlt in one undo step.
