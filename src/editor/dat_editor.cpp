@@ -1045,6 +1045,24 @@ bool TCustomDatEditor::ScrollPage(QObject *watched, QEvent *event) {
     return true;
 }
 
+// A memo or date edit holds a change not committed yet.
+bool TCustomDatEditor::Uncommitted(int index) const {
+    const TControlWidgets &w = FControls[static_cast<size_t>(index)];
+    switch (PlanOf(w).Kind) {
+    case form::TControlKind::ckMemo:
+        return static_cast<const QPlainTextEdit *>(w.Control)->toPlainText() != textformat::ToLineFeeds(w.Shown.Text);
+    case form::TControlKind::ckDate: {
+        const auto *date = static_cast<const QDateEdit *>(w.Control);
+        const TFieldValue v = date->date() <= date->minimumDate()
+                                  ? TFieldValue()
+                                  : TFieldValue::DateTime(textformat::DateToDayNumber(date->date()));
+        return v != w.Shown.Value;
+    }
+    default:
+        return false;
+    }
+}
+
 // The field controls' events pass here first.
 bool TCustomDatEditor::eventFilter(QObject *watched, QEvent *event) {
     switch (event->type()) {
@@ -1073,7 +1091,8 @@ bool TCustomDatEditor::eventFilter(QObject *watched, QEvent *event) {
             FocusNext(index);
             return true;
         }
-        if (key->key() == Qt::Key_Escape && PlainKey(key) &&
+        // Escape, and Undo while something is typed, put the row's value back
+        if (((key->key() == Qt::Key_Escape && PlainKey(key)) || (key->matches(QKeySequence::Undo) && Uncommitted(index))) &&
             (kind == form::TControlKind::ckDate || kind == form::TControlKind::ckMemo)) {
             RestoreControl(index);
             return true;
@@ -1094,6 +1113,14 @@ bool TCustomDatEditor::eventFilter(QObject *watched, QEvent *event) {
             (key->key() == Qt::Key_PageDown || key->key() == Qt::Key_PageUp)) {
             event->accept();
             return true;
+        }
+        // Undo in a memo or date with typing not committed restores the control, not the row
+        if (key->matches(QKeySequence::Undo)) {
+            const int index = IndexOfControl(watched);
+            if (index >= 0 && Uncommitted(index)) {
+                event->accept();
+                return true;
+            }
         }
         break;
     }

@@ -196,6 +196,7 @@ private:
     void ToggleShow(int which, bool on);
     bool ScrollPage(QObject *watched, QEvent *event);
     void ReportFailure(int index, const QString &message);
+    bool Uncommitted(int index) const;
 
     TZanDatRecord &FRecord;
     form::TEditorPlan FPlan;

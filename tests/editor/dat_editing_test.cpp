@@ -547,6 +547,45 @@ TEST_F(DatEditing, DateAndMemoCommitWhenLeft) {
     EXPECT_EQ(Window->UndoStack()->index(), 1);
     EXPECT_TRUE(Row(QStringLiteral("Comments")).text().endsWith(QStringLiteral(" Checked.")));
     EXPECT_TRUE(Row(QStringLiteral("Comments")).text().contains(QStringLiteral("\r\n")));   // the line breaks kept
+
+    // Ctrl+Z with typing not committed: the memo shows the row's text again, the row stays
+    const QString committed = memo->toPlainText();
+    Focus(memo);
+    QTest::keyClicks(memo, QStringLiteral("xyz"));
+    QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(memo->toPlainText(), committed);
+    EXPECT_EQ(Window->UndoStack()->index(), 1);
+}
+
+// Labels take the style and colour of their field's font description;
+// obsolete fields are grey. A one-design record disables the fields without
+// "nood", hides the menu buttons (their labels show) and the strut-drive choice.
+TEST_F(DatEditing, LooksAndOneDesignRecords) {
+    Open("Aurora.dxt", [](TZanDatRecord &r) { r.GetDatField("FileOff")->SetFileText(QStringLiteral("SIROCCO38.OD")); });
+    QLabel *crew = Label(QStringLiteral("CREW"));
+    ASSERT_NE(crew, nullptr);
+    EXPECT_TRUE(crew->font().underline());
+    EXPECT_EQ(crew->palette().color(QPalette::Active, QPalette::WindowText), QColor(Qt::blue));
+    EXPECT_TRUE(crew->isVisibleTo(Window.get()));
+    EXPECT_FALSE(MenuButton(QStringLiteral("CREW"))->isVisibleTo(Window.get()));
+
+    const form::TPlanControl *obsolete = nullptr;
+    for (const form::TPlanPage &p : Window->Plan().Pages)
+        for (const form::TPlanBox &b : p.Boxes)
+            for (const form::TPlanControl &c : b.Controls)
+                if (!obsolete && !c.IsGap && c.Obsolete && c.Kind == form::TControlKind::ckEdit)
+                    obsolete = &c;
+    ASSERT_NE(obsolete, nullptr);
+    EXPECT_EQ(Window->findChild<QWidget *>(obsolete->ControlName)->palette().color(QPalette::Active, QPalette::Text),
+              QColor(Qt::gray));
+    EXPECT_EQ(Window->findChild<QLabel *>(obsolete->LabelName)->palette().color(QPalette::Active, QPalette::WindowText),
+              QColor(Qt::gray));
+
+    EXPECT_FALSE(Control(QStringLiteral("LOA"))->isEnabled());
+    EXPECT_TRUE(Control(QStringLiteral("Comments"))->isEnabled());   // nood: editable in one-design records
+    auto *strut = Window->findChild<QToolButton *>(QStringLiteral("SelectStrutDrive"));
+    ASSERT_NE(strut, nullptr);
+    EXPECT_FALSE(strut->isEnabled());
 }
 
 // The table area under a page's boxes holds what is put there, and the
