@@ -588,6 +588,62 @@ TEST_F(DatEditing, LooksAndOneDesignRecords) {
     EXPECT_FALSE(strut->isEnabled());
 }
 
+// A record without inventory shows the "Show Inventory" button in place of the
+// inventory boxes; the button shows them and goes.
+TEST_F(DatEditing, ShowInventoryButtonShowsTheInventoryBoxes) {
+    Open("Aurora.dxt", [](TZanDatRecord &r) {
+        r.Inventory().Empty({});
+        for (int i = 0; i < r.FieldCount(); ++i)
+            if (r.DatFields(i)->Group().compare(QLatin1String("inventory"), Qt::CaseInsensitive) == 0)
+                r.DatFields(i)->Clear();
+    });
+    auto *button = Window->findChild<QToolButton *>(QStringLiteral("ShowInventory"));
+    ASSERT_NE(button, nullptr);
+    QScrollArea *page = Window->PageWidget(QStringLiteral("tsIncTest"));
+    auto box = [&] {
+        for (QGroupBox *g : page->findChildren<QGroupBox *>())
+            if (g->title() == QLatin1String("Measurement inventory"))
+                return g;
+        return static_cast<QGroupBox *>(nullptr);
+    };
+    ASSERT_NE(box(), nullptr);
+    EXPECT_TRUE(button->isVisibleTo(page));
+    EXPECT_FALSE(box()->isVisibleTo(page));
+    Window->Tabs()->setCurrentWidget(page);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_FALSE(button->isVisibleTo(page));
+    EXPECT_TRUE(box()->isVisibleTo(page));
+    EXPECT_FALSE(Window->RowModified());
+}
+
+// Choosing a standard strut drive stores its four dimensions in one undo step
+// and the strut box's caption names the drive.
+TEST_F(DatEditing, StrutDriveStoresItsDimensions) {
+    Open("Aurora.dxt");
+    auto *button = Window->findChild<QToolButton *>(QStringLiteral("SelectStrutDrive"));
+    ASSERT_NE(button, nullptr);
+    ShowPageOf(button);
+    ASSERT_TRUE(button->isVisible());
+    ASSERT_TRUE(button->isEnabled());
+    QAction *drive = nullptr;
+    for (QAction *a : button->menu()->actions())
+        if (a->text() == QLatin1String("Volvo old or Nanni"))
+            drive = a;
+    ASSERT_NE(drive, nullptr);
+    drive->trigger();
+    const double expected[] = {0.048, 0.170, 0.170, 0.098};
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(Row(QStringLiteral("sdST%1").arg(k + 1)), TFieldValue::Real(expected[k])) << k;
+    EXPECT_EQ(Window->UndoStack()->count(), 1);
+    QStringList titles;
+    for (QGroupBox *g : Window->PageWidget(QStringLiteral("tsPropeller"))->findChildren<QGroupBox *>())
+        if (g->isVisibleTo(Window.get()))
+            titles << g->title();
+    EXPECT_TRUE(titles.contains(QStringLiteral("Strut (Volvo old or Nanni)"))) << titles.join(", ").toStdString();
+    Window->UndoStack()->undo();
+    EXPECT_FALSE(Window->RowModified());
+}
+
 // The table area under a page's boxes holds what is put there, and the
 // preferred size shows the widest page's boxes without scrolling.
 TEST_F(DatEditing, PageTableAreaAndPreferredSize) {
@@ -597,13 +653,23 @@ TEST_F(DatEditing, PageTableAreaAndPreferredSize) {
     QVBoxLayout *tables = Window->PageTableArea(QStringLiteral("tsSailsInv"));
     auto *table = new QLabel(QStringLiteral("table"));
     tables->addWidget(table);
+    for (QAction *a : Window->ShowActions())   // every page a tab
+        if (!a->isChecked())
+            a->trigger();
     const QSize size = Window->PreferredSize();
     Window->resize(size);
+    for (int i = 0; i < Window->Tabs()->count(); ++i) {
+        Window->Tabs()->setCurrentIndex(i);
+        QApplication::processEvents();
+        auto *page = static_cast<QScrollArea *>(Window->Tabs()->widget(i));
+        EXPECT_FALSE(page->verticalScrollBar()->isVisible()) << page->objectName().toStdString();
+        EXPECT_FALSE(page->horizontalScrollBar()->isVisible()) << page->objectName().toStdString();
+    }
+    // a smaller window scrolls
+    Window->resize(size / 2);
     Window->Tabs()->setCurrentWidget(Window->PageWidget(QStringLiteral("tsGeneral")));
     QApplication::processEvents();
-    QScrollArea *general = Window->PageWidget(QStringLiteral("tsGeneral"));
-    EXPECT_FALSE(general->verticalScrollBar()->isVisible());
-    EXPECT_FALSE(general->horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(Window->PageWidget(QStringLiteral("tsGeneral"))->verticalScrollBar()->isVisible());
     Window->Tabs()->setCurrentWidget(Window->PageWidget(QStringLiteral("tsSailsInv")));
     QApplication::processEvents();
     EXPECT_TRUE(table->isVisible());
