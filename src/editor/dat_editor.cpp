@@ -742,7 +742,11 @@ void TCustomDatEditor::AcceptRow() {
 }
 
 void TCustomDatEditor::CancelRow() {
-    form::WriteRow(*FDataSet, FAccepted);
+    try {
+        form::WriteRow(*FDataSet, FAccepted);
+    } catch (const std::exception &e) {
+        ReportFailure(-1, QString::fromUtf8(e.what()));
+    }
     FUndo->clear();
     // typing not committed yet goes as well
     for (TControlWidgets &w : FControls)
@@ -836,7 +840,7 @@ bool TCustomDatEditor::ChangeRow(int index, const QString &caption, const std::f
     } catch (const std::exception &e) {
         FDataSet->Cancel();
         const auto *rav = dynamic_cast<const ERavError *>(&e);
-        ReportFailure(index, rav ? rav->Message() : QString::fromLocal8Bit(e.what()));
+        ReportFailure(index, rav ? rav->Message() : QString::fromUtf8(e.what()));
         return false;
     }
     const form::TRowValues after = form::CopyRow(*FDataSet);
@@ -863,14 +867,15 @@ bool TCustomDatEditor::Assign(int index, const QString &caption, const std::vect
 }
 
 void TCustomDatEditor::WriteCells(const std::vector<TCellChange> &cells, bool after) {
+    // the values were the row's own: writing them back is refused only by a broken column
     FDataSet->Edit();
     try {
         for (const TCellChange &cell : cells)
             FDataSet->Fields(cell.Column).SetValue(after ? cell.After : cell.Before);
         FDataSet->Post();
-    } catch (...) {
+    } catch (const std::exception &e) {
         FDataSet->Cancel();
-        throw;
+        ReportFailure(-1, QString::fromUtf8(e.what()));
     }
 }
 
