@@ -273,6 +273,43 @@ TEST_F(DatEditing, MenuEntriesStoreTheirValues) {
     EXPECT_TRUE(MenuButton(QStringLiteral("CREW"))->isEnabled());
 }
 
+// Performance features: a list of option names stores the option's index, a
+// check box of a two-option feature stores yes or no; both reach the record.
+TEST_F(DatEditing, PerformanceFeatureOptionsReachTheRecord) {
+    Open("Aurora.dxt");
+    const form::TPlanControl *list = nullptr, *check = nullptr;
+    for (const form::TPlanPage &p : Window->Plan().Pages)
+        for (const form::TPlanBox &b : p.Boxes)
+            for (const form::TPlanControl &c : b.Controls)
+                if (!c.IsGap && c.IsFeature && p.Name == QLatin1String("tsGeneral")) {
+                    if (c.Kind == form::TControlKind::ckCombo && !list)
+                        list = &c;
+                    if (c.Kind == form::TControlKind::ckCheck && !check)
+                        check = &c;
+                }
+    for (const form::TPlanPage &p : Window->Plan().Pages)   // a two-option feature elsewhere
+        for (const form::TPlanBox &b : p.Boxes)
+            for (const form::TPlanControl &c : b.Controls)
+                if (!check && !c.IsGap && c.IsFeature && c.Kind == form::TControlKind::ckCheck)
+                    check = &c;
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(check, nullptr);
+    const int last = static_cast<int>(list->Items.size()) - 1;
+    Choose(list->Field, list->Items.at(last));
+    auto *box = Window->findChild<TmyCheckBox *>(check->ControlName);
+    ASSERT_NE(box, nullptr);
+    ShowPageOf(box);
+    const bool wasChecked = box->checkState() == Qt::Checked;
+    QTest::mouseClick(box, Qt::LeftButton);
+    Window->StoreRow();
+    TPerformanceFeature f;
+    ASSERT_TRUE(perffeatures::FeatureFromName(list->Field, f));
+    EXPECT_EQ(Record.PerformanceFeatures.Selected(f), last);
+    ASSERT_TRUE(perffeatures::FeatureFromName(check->Field, f));
+    EXPECT_EQ(Record.PerformanceFeatures.Selected(f), wasChecked ? 0 : 1);
+    EXPECT_EQ(Window->UndoStack()->count(), 2);
+}
+
 // The ISP button swaps ISP and ISPAlt in one undo step.
 TEST_F(DatEditing, IspButtonSwapsWithTheAlternative) {
     Open("Aurora.dxt", [](TZanDatRecord &r) { r.GetDatField("ISPAlt")->SetAsFloat(14.2); });
