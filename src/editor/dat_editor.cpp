@@ -137,10 +137,19 @@ TCustomDatEditor::TCustomDatEditor(TZanDatRecord &record, QWidget *parent)
 }
 
 TCustomDatEditor::~TCustomDatEditor() {
-    // the controls commit on focus loss: nothing may reach the row while the window goes
+    // the controls commit on focus loss: nothing may reach the row while the
+    // window goes, so they go first, cut off from the editor
     FShowing = true;
-    for (TControlWidgets &w : FControls)
+    for (TControlWidgets &w : FControls) {
         w.Control->removeEventFilter(this);
+        w.Control->disconnect(this);
+    }
+    for (QScrollArea *page : FPages)
+        page->viewport()->removeEventFilter(this);
+    qDeleteAll(FPages);
+    FPages.clear();
+    FControls.clear();
+    FBoxes.clear();
 }
 
 // Pages --------------------------------------------------------------------------------------
@@ -297,15 +306,13 @@ void TCustomDatEditor::BuildExtraButtons() {
         if (FPlan.Pages[box.Page].Name != QLatin1String("tsIncTest") ||
             plan.Caption != QLatin1String("Measurement inventory"))
             continue;
-        auto *column = qobject_cast<QVBoxLayout *>(box.Group->parentWidget()->layout());
+        // the column of boxes that holds the inventory box
         QVBoxLayout *holder = nullptr;
-        // the column layout that holds the box
-        const auto layouts = box.Group->parentWidget()->findChildren<QVBoxLayout *>();
-        for (QVBoxLayout *l : layouts)
+        for (QVBoxLayout *l : box.Group->parentWidget()->findChildren<QVBoxLayout *>())
             if (l->indexOf(box.Group) >= 0)
                 holder = l;
         if (!holder)
-            holder = column;
+            continue;
         FShowInventory = new QToolButton;
         FShowInventory->setObjectName(QStringLiteral("ShowInventory"));
         FShowInventory->setText(QStringLiteral("Show Inventory"));
@@ -313,8 +320,7 @@ void TCustomDatEditor::BuildExtraButtons() {
             FPlan.ShowInventory();
             Refresh();
         });
-        if (holder)
-            holder->insertWidget(holder->indexOf(box.Group), FShowInventory, 0, Qt::AlignLeft);
+        holder->insertWidget(holder->indexOf(box.Group), FShowInventory, 0, Qt::AlignLeft);
     }
     // "Select strut drive": the standard drives' dimensions, right of the installation list
     const TControlWidgets *installation = nullptr;
