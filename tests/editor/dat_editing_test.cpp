@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -336,7 +337,10 @@ TEST_F(DatEditing, WindowFollowsStabilityPropellerAndInstallationChoices) {
         const char *Field;
         const char *Description;
         std::vector<const char *> Shown, Hidden;   // fields; "box:<caption>" for boxes
+        std::vector<const char *> Disabled = {};   // shown but disabled
     };
+    const std::vector<const char *> driven = {"PI", "PRD", "PBW", "TWSC", "PIPACalc", "box:General"};
+    const std::vector<const char *> notDriven = {"PI", "PRD", "PBW", "TWSC", "PIPACalc"};
     const TCase cases[] = {
         {"IncTestType", "Poles inclining", {"PLM", "box:Current"}, {"VCGDe", "RMCe", "LCFD", "box:Pre-1989"}},
         {"IncTestType", "Boom inclining", {"PLM", "LCFD", "box:Current"}, {"VCGDe", "RMCe"}},
@@ -345,13 +349,21 @@ TEST_F(DatEditing, WindowFollowsStabilityPropellerAndInstallationChoices) {
         {"IncTestType", "RM estimated", {}, {"PLM", "VCGDe", "RMCe", "LCFD", "box:Current"}},
         {"IncTestType", "1989 Statistical", {"PLM", "box:Statistical (1989)"}, {"box:Current", "box:Pre-1989"}},
         {"IncTestType", "Pre-1989", {"PLM", "box:Pre-1989"}, {"box:Current", "box:Statistical (1989)"}},
-        {"Propeller", "No Propeller", {}, {"PI", "PRD", "PBW", "TWSC", "PIPAe", "box:General"}},
-        {"Propeller", "Enter PIPA directly", {"PIPAe", "box:General"}, {"PI", "PRD", "PBW", "TWSC", "PIPACalc"}},
-        {"Propeller", "Solid 2 blades", {"PI", "PRD", "PBW", "TWSC", "PIPACalc"}, {"PIPAe"}},
-        {"Propeller", "Folding 4 blades", {"PI", "PRD", "PBW", "TWSC"}, {"PIPAe"}},
-        {"PI", "In Aperture", {"box:In Aperture"}, {"box:Shaft exposed"}},
+        {"Propeller", "No Propeller", {}, {"PI", "PRD", "PBW", "TWSC", "PIPAe", "box:General", "box:Strut (Volvo new - summer 2004)"}},
+        {"Propeller", "Enter PIPA directly", {"PIPAe", "box:General"}, notDriven},
+        {"Propeller", "Solid 2 blades", driven, {"PIPAe"}},
+        {"Propeller", "Feathering 2 blades", driven, {"PIPAe"}, {"PBW"}},
+        {"Propeller", "Folding 2 blades", driven, {"PIPAe"}, {"PBW"}},
+        {"Propeller", "Solid 3 blades", driven, {"PIPAe"}},
+        {"Propeller", "Feathering 3 blades", driven, {"PIPAe"}, {"PBW"}},
+        {"Propeller", "Folding 3 blades", driven, {"PIPAe"}, {"PBW"}},
+        {"Propeller", "Feathering 4 blades", driven, {"PIPAe"}, {"PBW"}},
+        {"Propeller", "Solid 4 blades", driven, {"PIPAe"}},
+        {"Propeller", "Folding 4 blades", driven, {"PIPAe"}, {"PBW"}},
+        {"PI", "In Aperture", {"box:In Aperture"}, {"box:Shaft exposed", "box:Strut (Volvo new - summer 2004)"}},
         {"PI", "Shaft non exposed", {"box:Shaft non exposed"}, {"box:In Aperture"}},
         {"PI", "Shaft exposed", {"box:Shaft exposed"}, {"box:Shaft non exposed"}},
+        {"PI", "Strut", {"box:Strut (Volvo new - summer 2004)"}, {"box:Shaft exposed"}},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(std::string(c.Field) + " = " + c.Description);
@@ -374,6 +386,16 @@ TEST_F(DatEditing, WindowFollowsStabilityPropellerAndInstallationChoices) {
             EXPECT_TRUE(shown(name)) << name;
         for (const char *name : c.Hidden)
             EXPECT_FALSE(shown(name)) << name;
+        for (const char *name : c.Disabled) {
+            EXPECT_TRUE(shown(name)) << name;
+            EXPECT_FALSE(Control(QLatin1String(name))->isEnabled()) << name;
+        }
+        for (const char *name : c.Shown)
+            if (std::find_if(c.Disabled.begin(), c.Disabled.end(), [&](const char *d) { return !strcmp(d, name); }) ==
+                    c.Disabled.end() &&
+                !QLatin1String(name).startsWith(QLatin1String("box:"))) {
+                EXPECT_TRUE(Control(QLatin1String(name))->isEnabled()) << name;
+            }
         ExpectWindowShowsPlan(*Window, Record);
     }
 }
