@@ -676,6 +676,12 @@ void TCustomDatEditor::Refresh() {
     const form::TDataSetRow row(FRecord, *FDataSet);
     const form::TDataSetRow accepted(FRecord, *FDataSet, FAccepted);
     FPlan.ApplyStates(row, &accepted);
+    // a field whose state could not be worked out is told once ("... while DoInit of ...")
+    if (FPlan.Errors != FReportedErrors) {
+        FReportedErrors = FPlan.Errors;
+        if (!FReportedErrors.isEmpty())
+            emit EditFailed(FReportedErrors.join(QLatin1Char('\n')));
+    }
     const bool wasShowing = FShowing;
     FShowing = true;
     std::vector<bool> boxChanged(FBoxes.size(), false);

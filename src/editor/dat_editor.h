@@ -41,6 +41,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -121,7 +122,8 @@ signals:
     void HintChanged(const QString &hint);
     // The field whose control has the focus ("" for none).
     void FieldFocused(const QString &field);
-    // A value the user entered could not be stored (the control keeps the focus).
+    // A value the user entered could not be stored (the control keeps the focus),
+    // or the states of fields could not be worked out (one line per field).
     void EditFailed(const QString &message);
 
 protected:
@@ -212,6 +214,7 @@ private:
     std::vector<TBoxWidgets> FBoxes;
     std::vector<TControlWidgets> FControls;
     QHash<QString, QString> FNotices;    // field -> notice
+    QStringList FReportedErrors;         // the plan's state errors last told
     QToolButton *FShowAdditional = nullptr;
     QList<QAction *> FShowActions;
     QToolButton *FShowInventory = nullptr;
