@@ -143,6 +143,14 @@ TEST_F(DatEditing, TypedLengthRoundsByTheScaleAndReachesTheRecord) {
     EXPECT_EQ(Row(QStringLiteral("LOA")), TFieldValue::Real(11.58));
     EXPECT_FALSE(edit->font().bold());
     EXPECT_FALSE(Window->RowModified());
+
+    // typing still in the control is committed by StoreRow
+    Focus(edit);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, QStringLiteral("13"));
+    Window->StoreRow();
+    EXPECT_EQ(Record.Field_LOA->Value(), TFieldValue::Real(13));
+    EXPECT_TRUE(Window->RowModified());
 }
 
 // Escape puts the row's value back; refused characters never reach the text;
