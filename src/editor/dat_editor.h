@@ -11,8 +11,10 @@
 //     code combo, a three-state check box, a date edit with its calendar, a
 //     memo or a display label) and, with a menu, the tool button
 //     "MenuButton_<field>" shown in the label's place when the plan says so;
-//   - visible, enabled, the change mark (bold label) and italics as the
-//     plan's states give them;
+//   - visible, enabled, the change mark (a green caption and bold text; a
+//     check box: green text) and italics as the plan's states give them;
+//     label colours and styles from the field's font description, obsolete
+//     fields grey, a field notice yellow;
 //   - Ctrl+PageDown and Ctrl+PageUp anywhere in the editor select the next and
 //     the previous tab, wrapping around at either end;
 //   - Enter in a control commits it and moves to the next control of the page,
@@ -30,8 +32,11 @@
 //     state, `StoreRow` writes the row back into the record, `AcceptRow`
 //     makes the current row the unchanged state (after a save), `CancelRow`
 //     goes back to it;
-//   - every committed edit is one step of `UndoStack`, named after the field;
-//     the stack is clean exactly when the row equals the accepted state;
+//   - every committed edit is one step of `UndoStack`, named after the field
+//     ("Edit LOA"; a menu entry or the ISP swap storing several fields is one
+//     step); undo and redo show the control's page and focus the control; the
+//     stack is clean at the accepted state (`RowModified` compares the row
+//     itself, so editing a value back is unmodified too);
 //   - `RowChanged` follows every change of the row (an edit, undo, redo,
 //     cancel), after values and states are shown again; `HintChanged` gives
 //     the status-bar text of the control that has the focus.
