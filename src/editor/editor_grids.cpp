@@ -85,6 +85,13 @@ TGridGroupBox::TGridGroupBox(const QString &title, const QString &name, TDataSet
     FGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     layout->addWidget(FGrid);
 
+    FitColumns();
+    // the columns follow when the dataset's columns are shown or hidden
+    connect(FModel, &QAbstractItemModel::modelReset, this, [this]() { FitColumns(); });
+    FitHeight();
+}
+
+void TGridGroupBox::FitColumns() {
     if (!FOnly.isEmpty())
         for (int c = 0; c < FModel->columnCount(); ++c)
             FGrid->setColumnHidden(c, !FOnly.contains(FModel->ColumnAt(c)->FieldName(), Qt::CaseInsensitive));
@@ -92,13 +99,6 @@ TGridGroupBox::TGridGroupBox(const QString &title, const QString &name, TDataSet
     FGrid->resizeColumnsToContents();
     for (int c = 0; c < FModel->columnCount(); ++c)
         FGrid->setColumnWidth(c, std::max(FGrid->columnWidth(c), FGrid->horizontalHeader()->sectionSizeHint(c)));
-    // the columns follow when the dataset's columns are shown or hidden
-    connect(FModel, &QAbstractItemModel::modelReset, this, [this]() {
-        if (!FOnly.isEmpty())
-            for (int c = 0; c < FModel->columnCount(); ++c)
-                FGrid->setColumnHidden(c, !FOnly.contains(FModel->ColumnAt(c)->FieldName(), Qt::CaseInsensitive));
-    });
-    FitHeight();
 }
 
 void TGridGroupBox::FitHeight() {
@@ -111,14 +111,6 @@ void TGridGroupBox::FitHeight() {
     FGrid->setFixedHeight(rows + header + frame + scroll);
 }
 
-void TGridGroupBox::SetColumnVisible(const QString &field, bool visible) {
-    const int column = FModel->ColumnOf(field);
-    if (column < 0)
-        return;
-    if (!FOnly.isEmpty() && !FOnly.contains(field, Qt::CaseInsensitive))
-        visible = false;
-    FGrid->setColumnHidden(column, !visible);
-}
 
 // -------------------------------------------------------------------- TEditorGrids
 
@@ -213,14 +205,29 @@ void TEditorGrids::Refresh() {
     const form::TEditorPlan &plan = FEditor.Plan();
     const form::TPlanBox *mizzenRig = plan.FindBox(QStringLiteral("tsGeneral"), QStringLiteral("Mizzen rig"));
     const bool mizzenShown = mizzenRig && mizzenRig->Visible;
-    const bool oneDesign = form::TRecordRow(FRecord).IsOneDesign();
+    const bool oneDesign = FRecord.IsOneDesign();
+    // a column the pages decide about is shown or hidden in its table, and
+    // every grid of the table reads its columns again
+    std::vector<TDataSet *> changed;
+    for (const form::TGridColumnState &c : plan.GridColumns) {
+        for (const TEntry &e : FEntries) {
+            if (e.Code != c.Table)
+                continue;
+            TDataSet &dataSet = e.Box->Model()->DataSet();
+            TDataColumn *column = dataSet.FindField(c.Column);
+            if (column && column->Visible() != c.Visible) {
+                column->SetVisible(c.Visible);
+                changed.push_back(&dataSet);
+            }
+            break;
+        }
+    }
     for (const TEntry &e : FEntries) {
+        if (std::find(changed.begin(), changed.end(), &e.Box->Model()->DataSet()) != changed.end())
+            e.Box->Model()->RefreshColumns();
         if (e.Mizzen && e.Box->parentWidget())
             e.Box->setVisible(mizzenShown);
         e.Box->Grid()->setEnabled(!oneDesign);
-        for (const form::TGridColumnState &c : plan.GridColumns)
-            if (c.Table == e.Code)
-                e.Box->SetColumnVisible(c.Column, c.Visible);
     }
 }
 

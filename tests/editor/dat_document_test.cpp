@@ -153,9 +153,11 @@ TEST_P(DatDocumentOpen, EachKindOfNameGivesItsDocument) {
     const QString opened = *c.OpenAs ? Dir.filePath(QString::fromLatin1(c.OpenAs)) : QString();
     const int number = TDatEditor::NextNewDocumentNumber();
 
-    TDatEditor &doc = Open(opened);
-    QStringList announced;
+    Doc = std::make_unique<TDatEditor>(opened);
+    TDatEditor &doc = *Doc;
+    QStringList announced;   // posted by the constructor: connected now, it still arrives
     QObject::connect(&doc, &editor::TDocumentEditor::FileLoadedOrSaved, [&](const QString &f) { announced << f; });
+    doc.show();
     apptest::ProcessEvents(10);
 
     EXPECT_EQ(doc.Modified(), c.Modified);
@@ -594,6 +596,7 @@ TEST_F(DatDocument, AGridFollowsItsTableAndRevert) {
 
     jib.DataSet.Append();
     jib.DataSet.FieldByName(QStringLiteral("SailId")).SetValue(TFieldValue::Text(QStringLiteral("J9")));
+    jib.DataSet.FieldByName(QStringLiteral("Active")).SetValue(TFieldValue::Boolean(true));
     jib.DataSet.Post();
     EXPECT_EQ(view->model()->rowCount(), rows + 1);
     EXPECT_TRUE(doc.Modified());   // a table change makes the document modified
@@ -620,12 +623,13 @@ TEST_F(DatDocument, GridColumnsFollowTheCertificatesPages) {
         auto *view = doc.findChild<QTableView *>(QStringLiteral("Grid_jib_tsSailsInv"));
         ASSERT_NE(view, nullptr);
         const auto *model = static_cast<const editor::TDataSetModel *>(view->model());
+        // a column the grid does not show is none of its model's
         const int furler = model->ColumnOf(QStringLiteral("Furler"));
-        ASSERT_GE(furler, 0);
-        EXPECT_EQ(!view->isColumnHidden(furler), c.FurlerShown);
-        const int ftid = model->ColumnOf(QStringLiteral("FTId"));
-        ASSERT_GE(ftid, 0);
-        EXPECT_FALSE(view->isColumnHidden(ftid));   // always
+        EXPECT_EQ(furler >= 0, c.FurlerShown);
+        if (furler >= 0) {
+            EXPECT_FALSE(view->isColumnHidden(furler));
+        }
+        EXPECT_GE(model->ColumnOf(QStringLiteral("FTId")), 0);   // always, though hidden by its definition
         Doc.reset();
     }
 }
