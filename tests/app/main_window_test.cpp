@@ -17,6 +17,7 @@
 #include "editor/dat_document.h"
 #include "editor/dat_editor.h"
 #include "online/desktop_association.h"
+#include "record/dat_record.h"
 #include "online/hand_off.h"
 #include "reports/report_builder.h"
 #include "app/report_windows_module.h"
@@ -452,6 +453,30 @@ TEST_F(MainWindow, ALegacyFileOpensAsAnUnsavedDocumentAndSaveAsksForItsName) {
     EXPECT_FALSE(view->Modified());
     ASSERT_TRUE(WaitFor([&]() { return Form->RecentFiles().IndexOf(dxt) == 0; }));
     EXPECT_TRUE(answers.Unexpected.isEmpty()) << answers.Unexpected.join(' ').toStdString();
+}
+
+TEST_F(MainWindow, AFileOfANewerDataVersionOpensAfterAWarning) {
+    NewForm();
+    const QString path = Dir.filePath(QStringLiteral("Future.dxt"));
+    QByteArray text = apptest::FileText(apptest::Example(QStringLiteral("Aurora.dxt")));
+    ASSERT_TRUE(text.contains("<INPUT version=\""));
+    const qsizetype at = text.indexOf("<INPUT version=\"") + 16;
+    text.replace(at, text.indexOf('"', at) - at, "2999");
+    apptest::WriteFile(path, text);
+
+    TModalAnswerer answers;
+    answers.Answer(QMessageBox::Ok);
+    Form->OpenDat(path);
+    EXPECT_TRUE(answers.Done());
+    EXPECT_EQ(answers.Captions, QStringList{QStringLiteral("Warning!")});
+    ASSERT_EQ(answers.Texts.size(), 1);
+    EXPECT_TRUE(answers.Texts.first().contains(path)) << answers.Texts.first().toStdString();
+    EXPECT_TRUE(answers.Texts.first().contains(QStringLiteral("2999")));
+    EXPECT_EQ(DocumentCount(), 1);
+    auto *doc = qobject_cast<editor::TDocumentEditor *>(Form->DocumentWindow(path)->widget());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_FALSE(doc->Modified());
+    EXPECT_TRUE(doc->Record().LoadWarnings.isEmpty());   // told once
 }
 
 TEST_F(MainWindow, ClosingAskForUnsavedDocumentsAndCancelKeepsThem) {
