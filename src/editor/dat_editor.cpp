@@ -1,15 +1,21 @@
 #include "editor/dat_editor.h"
 
+#include "core/errors.h"
 #include "core/text_format.h"
+#include "dataset/dataset.h"
+#include "editor/field_edit.h"
 #include "editor/my_check_box.h"
 #include "editor/number_edit.h"
 #include "editor/quill_combo_box.h"
 #include "editor/wheel_guard.h"
 #include "record/dat_record.h"
 
+#include <QAbstractItemView>
+#include <QActionGroup>
+#include <QPointer>
+#include <QApplication>
+#include <QCalendarWidget>
 #include <QDateEdit>
-
-#include <algorithm>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,9 +24,17 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
+#include <QUndoStack>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
 
 namespace editor {
 
@@ -28,6 +42,8 @@ namespace {
 
 // The grid of a box: each plan column is a label column and a control column.
 constexpr int kGridColumnsPerPlanColumn = 2;
+// One notch of a mouse wheel, in eighths of a degree.
+constexpr int kWheelNotch = 120;
 
 int Scaled(const QWidget *w, int designPixels) { return designPixels * w->logicalDpiX() / 96; }
 
@@ -53,14 +69,54 @@ int EstimatedRows(const form::TPlanBox &box) {
     return rows + 2;   // the caption and the margins
 }
 
+bool PlainKey(const QKeyEvent *key) { return (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier; }
+
+// "&" doubled: a menu entry shows its name as it is.
+QString MenuCaption(const QString &entry) {
+    QString out = entry;
+    return out.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+const QColor kChangedColour(0, 128, 0);
+const QColor kNoticeColour(Qt::yellow);
+
 } // namespace
 
+// One committed edit of the row: the columns it changed, with their values
+// before and after. Undo and redo write them and show the control edited.
+class TCustomDatEditor::TEditCommand : public QUndoCommand {
+public:
+    TEditCommand(TCustomDatEditor *editor, const QString &text, std::vector<TCellChange> cells, int control)
+        : QUndoCommand(text), FEditor(editor), FCells(std::move(cells)), FControl(control) {}
+
+    void undo() override {
+        FEditor->WriteCells(FCells, false);
+        FEditor->AfterRowChange(FControl);
+    }
+    void redo() override {
+        if (FFirst) {   // the edit itself has written the row already
+            FFirst = false;
+            return;
+        }
+        FEditor->WriteCells(FCells, true);
+        FEditor->AfterRowChange(FControl);
+    }
+
+private:
+    TCustomDatEditor *FEditor;
+    std::vector<TCellChange> FCells;
+    int FControl;
+    bool FFirst = true;
+};
+
 TCustomDatEditor::TCustomDatEditor(TZanDatRecord &record, QWidget *parent)
-    : QWidget(parent), FRecord(record), FPlan(form::TEditorPlan::Build(record.Definitions())) {
+    : QWidget(parent), FRecord(record), FPlan(form::TEditorPlan::Build(record.Definitions())),
+      FDataSet(std::make_unique<TDataSet>(QStringLiteral("clDat"))) {
     setObjectName(QStringLiteral("DatEditor"));
-    const form::TRecordRow row(FRecord);
-    FPlan.ApplyVersion(row);
-    FPlan.ApplyStates(row);
+    FRecord.MakeClientDataSet(*FDataSet);
+    FDataSet->SetLogChanges(false);
+    FDataSet->CreateDataSet();
+    FUndo = new QUndoStack(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -68,20 +124,38 @@ TCustomDatEditor::TCustomDatEditor(TZanDatRecord &record, QWidget *parent)
     FTabs->setObjectName(QStringLiteral("tbCtrl"));
     FTabs->setUsesScrollButtons(true);
     layout->addWidget(FTabs);
+    connect(FTabs, &QTabWidget::currentChanged, this, [this] { emit HintChanged(QString()); });
 
     // every row of a box is as high as a one-line edit, an empty one (a gap) too
     FRowHeight = TDecimalLineEdit().sizeHint().height();
 
     BuildPages();
-    Refresh();
+    BuildExtraButtons();
+    for (int i = 0; i < static_cast<int>(FControls.size()); ++i)
+        ConnectControl(i);
+    LoadRow();
 }
 
-TCustomDatEditor::~TCustomDatEditor() = default;
+TCustomDatEditor::~TCustomDatEditor() {
+    // the controls commit on focus loss: nothing may reach the row while the window goes
+    FShowing = true;
+    for (TControlWidgets &w : FControls)
+        w.Control->removeEventFilter(this);
+}
+
+// Pages --------------------------------------------------------------------------------------
 
 QScrollArea *TCustomDatEditor::PageWidget(const QString &pageName) const {
     for (QScrollArea *p : FPages)
         if (p->objectName() == pageName)
             return p;
+    return nullptr;
+}
+
+QVBoxLayout *TCustomDatEditor::PageTableArea(const QString &pageName) const {
+    for (size_t i = 0; i < FPages.size(); ++i)
+        if (FPages[i]->objectName() == pageName)
+            return FTableAreas[i];
     return nullptr;
 }
 
@@ -93,13 +167,25 @@ void TCustomDatEditor::BuildPages() {
         area->setWidgetResizable(true);
         area->setFrameShape(QFrame::NoFrame);
         area->hide();
+        area->viewport()->installEventFilter(this);   // the wheel scrolls by half pages
         auto *content = new QWidget;
         content->setObjectName(page.Name + QStringLiteral("_Content"));
-        auto *columns = new QHBoxLayout(content);
+        // the two columns of boxes (and a side column for the page's buttons),
+        // below them the page's tables
+        auto *outer = new QVBoxLayout(content);
+        auto *columns = new QHBoxLayout;
+        outer->addLayout(columns);
+        auto *tables = new QVBoxLayout;
+        tables->setObjectName(page.Name + QStringLiteral("_Tables"));
+        outer->addLayout(tables);
+        outer->addStretch(1);
         QVBoxLayout *column[2] = {new QVBoxLayout, new QVBoxLayout};
         int height[2] = {0, 0};
         for (QVBoxLayout *c : column)
             columns->addLayout(c);
+        auto *side = new QVBoxLayout;
+        side->setObjectName(page.Name + QStringLiteral("_Side"));
+        columns->addLayout(side);
         columns->addStretch(1);
         for (int bi = 0; bi < static_cast<int>(page.Boxes.size()); ++bi) {
             TBoxWidgets box;
@@ -114,6 +200,7 @@ void TCustomDatEditor::BuildPages() {
             c->addStretch(1);
         area->setWidget(content);
         FPages.push_back(area);
+        FTableAreas.push_back(tables);
     }
 }
 
@@ -143,9 +230,19 @@ void TCustomDatEditor::BuildBox(int pageIndex, int boxIndex, QWidget *parent, TB
             w.Label = new QLabel(c.Label, out.Group);
             w.Label->setObjectName(c.LabelName);
             w.Label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            // the label column is at least as wide as the box asks, and never cuts a caption
-            if (c.LabelWidth > 0)
-                w.Label->setMinimumWidth(Scaled(w.Label, c.LabelWidth));
+            w.Label->setToolTip(c.Hint);
+            ApplyFontStr(w.Label, c.Def ? c.Def->FontStr : QString());
+            if (c.Obsolete)
+                SetTextColour(w.Label, Qt::gray);
+            // the label column is at least as wide as the box asks, and never cuts a caption;
+            // a caption wider than that width is drawn one pixel smaller
+            if (c.LabelWidth > 0) {
+                const int width = Scaled(w.Label, c.LabelWidth);
+                w.Label->setMinimumWidth(width);
+                if (w.Label->fontMetrics().horizontalAdvance(c.Label) > width)
+                    ShrinkFontByOnePixel(w.Label);
+            }
+            w.LabelPalette = w.Label->palette();
         }
         w.Control = CreateControl(c, out.Group);
         w.Control->setToolTip(c.Hint);
@@ -154,15 +251,89 @@ void TCustomDatEditor::BuildBox(int pageIndex, int boxIndex, QWidget *parent, TB
             w.MenuButton->setObjectName(c.MenuButtonName);
             w.MenuButton->setText(c.Label);
             w.MenuButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            w.MenuButton->setToolTip(c.SwapButton ? QStringLiteral("Click to swap ISP used with alternative value")
+                                                  : c.Hint);
             if (!c.Menu.isEmpty()) {
                 auto *menu = new QMenu(w.MenuButton);
-                for (const QString &entry : c.Menu)
-                    menu->addAction(entry)->setCheckable(true);
+                menu->setObjectName(c.MenuButtonName + QStringLiteral("_Menu"));
+                auto *group = new QActionGroup(menu);
+                for (const QString &entry : c.Menu) {
+                    QAction *a = menu->addAction(MenuCaption(entry));
+                    a->setCheckable(true);
+                    group->addAction(a);
+                }
                 w.MenuButton->setMenu(menu);
                 w.MenuButton->setPopupMode(QToolButton::InstantPopup);
             }
         }
         FControls.push_back(w);
+    }
+}
+
+void TCustomDatEditor::BuildExtraButtons() {
+    auto sideOf = [this](const char *page) {
+        QScrollArea *area = PageWidget(QString::fromLatin1(page));
+        return area ? area->widget()->findChild<QVBoxLayout *>(QString::fromLatin1(page) + QStringLiteral("_Side"))
+                    : nullptr;
+    };
+    // "Show additional data": the boxes and pages shown on request
+    if (QVBoxLayout *side = sideOf("tsGeneral")) {
+        FShowAdditional = new QToolButton;
+        FShowAdditional->setObjectName(QStringLiteral("ShowAdditionalData"));
+        FShowAdditional->setText(QStringLiteral("Show additional data"));
+        FShowAdditional->setPopupMode(QToolButton::InstantPopup);
+        auto *menu = new QMenu(FShowAdditional);
+        const char *captions[] = {"Show Mi&zzen", "Show &CenterBoard && DSS", "Show Canting &Keel",
+                                  "Show Rating Office &Administration"};
+        for (int i = 0; i < 4; ++i) {
+            QAction *a = menu->addAction(QString::fromLatin1(captions[i]));
+            a->setCheckable(true);
+            connect(a, &QAction::triggered, this, [this, i](bool on) { ToggleShow(i, on); });
+            FShowActions << a;
+        }
+        FShowAdditional->setMenu(menu);
+        side->addWidget(FShowAdditional, 0, Qt::AlignTop | Qt::AlignRight);
+        side->addStretch(1);
+    }
+    // "Show Inventory": in the place of the inventory boxes while they are hidden
+    for (const TBoxWidgets &box : FBoxes) {
+        const form::TPlanBox &plan = FPlan.Pages[box.Page].Boxes[box.Box];
+        if (FPlan.Pages[box.Page].Name != QLatin1String("tsIncTest") ||
+            plan.Caption != QLatin1String("Measurement inventory"))
+            continue;
+        auto *column = qobject_cast<QVBoxLayout *>(box.Group->parentWidget()->layout());
+        QVBoxLayout *holder = nullptr;
+        // the column layout that holds the box
+        const auto layouts = box.Group->parentWidget()->findChildren<QVBoxLayout *>();
+        for (QVBoxLayout *l : layouts)
+            if (l->indexOf(box.Group) >= 0)
+                holder = l;
+        if (!holder)
+            holder = column;
+        FShowInventory = new QToolButton;
+        FShowInventory->setObjectName(QStringLiteral("ShowInventory"));
+        FShowInventory->setText(QStringLiteral("Show Inventory"));
+        connect(FShowInventory, &QToolButton::clicked, this, [this] {
+            FPlan.ShowInventory();
+            Refresh();
+        });
+        if (holder)
+            holder->insertWidget(holder->indexOf(box.Group), FShowInventory, 0, Qt::AlignLeft);
+    }
+    // "Select strut drive": the standard drives' dimensions
+    if (QVBoxLayout *side = sideOf("tsPropeller")) {
+        FStrutDrive = new QToolButton;
+        FStrutDrive->setObjectName(QStringLiteral("SelectStrutDrive"));
+        FStrutDrive->setText(QStringLiteral("Select strut drive"));
+        FStrutDrive->setPopupMode(QToolButton::InstantPopup);
+        auto *menu = new QMenu(FStrutDrive);
+        const QStringList drives = FPlan.StrutDrives();
+        for (int i = 0; i < drives.size(); ++i)
+            connect(menu->addAction(MenuCaption(drives[i])), &QAction::triggered, this,
+                    [this, i] { StrutDriveChosen(i); });
+        FStrutDrive->setMenu(menu);
+        side->addWidget(FStrutDrive, 0, Qt::AlignTop | Qt::AlignRight);
+        side->addStretch(1);
     }
 }
 
@@ -205,6 +376,7 @@ QWidget *TCustomDatEditor::CreateControl(const form::TPlanControl &c, QWidget *p
         date->setMinimumDate(QDate(1899, 12, 30));
         date->setSpecialValueText(QStringLiteral(" "));
         date->setReadOnly(c.ReadOnly);
+        date->setKeyboardTracking(false);
         TWheelGuard::Install(date);
         control = date;
         break;
@@ -237,30 +409,86 @@ QWidget *TCustomDatEditor::CreateControl(const form::TPlanControl &c, QWidget *p
             control->setFixedWidth(pixels);
         }
     }
-    if (c.Obsolete) {
-        // obsolete fields are shown grey
-        QPalette pal = control->palette();
-        pal.setColor(QPalette::Text, Qt::gray);
-        pal.setColor(QPalette::WindowText, Qt::gray);
-        pal.setColor(QPalette::ButtonText, Qt::gray);
-        control->setPalette(pal);
-    }
+    if (c.Obsolete)
+        SetTextColour(control, Qt::gray);   // obsolete fields are shown grey
     return control;
 }
 
-void TCustomDatEditor::ShowValue(const TControlWidgets &w, const form::TPlanControl &c) {
+void TCustomDatEditor::ConnectControl(int index) {
+    TControlWidgets &w = FControls[static_cast<size_t>(index)];
+    const form::TPlanControl &c = PlanOf(w);
     switch (c.Kind) {
-    case form::TControlKind::ckEdit:
-        static_cast<TDecimalLineEdit *>(w.Control)->ShowText(c.Text);
+    case form::TControlKind::ckEdit: {
+        auto *edit = static_cast<TDecimalLineEdit *>(w.Control);
+        connect(edit, &TDecimalLineEdit::Committed, this, [this, index] { CommitControl(index); });
+        connect(edit, &TDecimalLineEdit::CommitRequested, this, [this, index] { FocusNext(index); });
         break;
+    }
+    case form::TControlKind::ckCombo:
+        connect(static_cast<TQuillComboBox *>(w.Control), &TQuillComboBox::Committed, this,
+                [this, index] { CommitControl(index); });
+        break;
+    case form::TControlKind::ckCheck:
+        connect(static_cast<TmyCheckBox *>(w.Control), &TmyCheckBox::Committed, this,
+                [this, index] { CommitControl(index); });
+        break;
+    case form::TControlKind::ckDate: {
+        auto *date = static_cast<QDateEdit *>(w.Control);
+        connect(date, &QDateEdit::editingFinished, this, [this, index] { CommitControl(index); });
+        // a day chosen in the calendar is committed at once
+        if (QCalendarWidget *calendar = date->calendarWidget())
+            connect(calendar, &QCalendarWidget::clicked, this, [this, index, date](QDate day) {
+                date->setDate(day);
+                CommitControl(index);
+            });
+        break;
+    }
+    case form::TControlKind::ckMemo:
+    case form::TControlKind::ckDisplay:
+        break;   // a memo commits when it loses the focus (eventFilter)
+    }
+    if (w.MenuButton) {
+        if (QMenu *menu = w.MenuButton->menu()) {
+            const QList<QAction *> actions = menu->actions();
+            for (int i = 0; i < actions.size(); ++i)
+                connect(actions[i], &QAction::triggered, this, [this, index, i] { MenuChosen(index, i); });
+        } else if (c.SwapButton) {
+            connect(w.MenuButton, &QToolButton::clicked, this, [this, index] { SwapIsp(index); });
+        }
+    }
+}
+
+const form::TPlanControl &TCustomDatEditor::PlanOf(const TControlWidgets &w) const {
+    return FPlan.Pages[w.Page].Boxes[w.Box].Controls[w.Item];
+}
+
+int TCustomDatEditor::IndexOfControl(const QObject *o) const {
+    for (; o; o = o->parent())
+        for (size_t i = 0; i < FControls.size(); ++i)
+            if (FControls[i].Control == o)
+                return static_cast<int>(i);
+    return -1;
+}
+
+// Showing --------------------------------------------------------------------------------------
+
+void TCustomDatEditor::ShowValue(TControlWidgets &w, const form::TPlanControl &c, const form::TPlanRow &row) {
+    TShown &s = w.Shown;
+    switch (c.Kind) {
+    case form::TControlKind::ckEdit: {
+        auto *edit = static_cast<TDecimalLineEdit *>(w.Control);
+        if (!s.Valid || s.Text != c.Text || edit->text() != c.Text)
+            edit->ShowText(c.Text);
+        break;
+    }
     case form::TControlKind::ckCombo: {
         auto *combo = static_cast<TQuillComboBox *>(w.Control);
         if (c.Def) {
-            combo->ShowValue(form::TRecordRow(FRecord).DisplayText(c.Field));
+            combo->ShowValue(row.DisplayText(c.Field));
         } else {
             // a performance feature: the plan's text is the option's name
-            const int index = c.Items.indexOf(c.Text);
-            combo->setCurrentIndex(index);
+            const QSignalBlocker block(combo);
+            combo->setCurrentIndex(c.Items.indexOf(c.Text));
         }
         break;
     }
@@ -269,11 +497,13 @@ void TCustomDatEditor::ShowValue(const TControlWidgets &w, const form::TPlanCont
         break;
     case form::TControlKind::ckDate: {
         auto *date = static_cast<QDateEdit *>(w.Control);
-        const TFieldValue v = form::TRecordRow(FRecord).Value(c.Field);
+        const TFieldValue v = row.Value(c.Field);
+        const QSignalBlocker block(date);
         if (v.kind() == TFieldValue::Kind::DateTime)
             date->setDate(textformat::DayNumberToDate(v.dateTime()));
         else
             date->setDate(date->minimumDate());
+        s.Value = v;
         break;
     }
     case form::TControlKind::ckMemo: {
@@ -287,40 +517,62 @@ void TCustomDatEditor::ShowValue(const TControlWidgets &w, const form::TPlanCont
         static_cast<QLabel *>(w.Control)->setText(c.Text);
         break;
     }
+    s.Text = c.Text;
 }
 
-void TCustomDatEditor::ApplyControlState(const TControlWidgets &w, const form::TPlanControl &c) {
-    w.Control->setEnabled(c.Enabled && !c.ReadOnly);
+void TCustomDatEditor::ApplyControlState(TControlWidgets &w, const form::TPlanControl &c) {
+    const bool enabled = c.Enabled && !c.ReadOnly;
+    w.Control->setEnabled(enabled);
+    if (w.Label)
+        w.Label->setEnabled(enabled);
+    // the change mark: a green caption, and bold text (a check box: green text)
     QFont controlFont = w.Control->font();
     controlFont.setItalic(c.Italic);
-    QWidget *captionOwner = w.Label ? static_cast<QWidget *>(w.Label) : w.Control;
-    QFont captionFont = captionOwner == w.Control ? controlFont : captionOwner->font();
-    captionFont.setBold(c.Changed);   // the change mark
-    if (captionOwner == w.Control) {
-        w.Control->setFont(captionFont);
-    } else {
-        w.Control->setFont(controlFont);
-        captionOwner->setFont(captionFont);
+    const bool check = c.Kind == form::TControlKind::ckCheck;
+    controlFont.setBold(c.Changed && !check);
+    w.Control->setFont(controlFont);
+    if (w.Label) {
+        if (c.Changed) {
+            QPalette pal = w.LabelPalette;
+            pal.setColor(QPalette::WindowText, kChangedColour);
+            w.Label->setPalette(pal);
+        } else {
+            w.Label->setPalette(w.LabelPalette);
+        }
     }
+    if (check)
+        SetTextColour(w.Control, c.Changed ? kChangedColour : c.Obsolete ? QColor(Qt::gray) : QColor());
     if (w.MenuButton) {
         QFont f = w.MenuButton->font();
         f.setBold(c.Changed);
         w.MenuButton->setFont(f);
-        w.MenuButton->setEnabled(c.Enabled && !c.ReadOnly);
+        w.MenuButton->setEnabled(enabled || (c.SwapButton && !c.ReadOnly && c.MenuShown));
         if (QMenu *menu = w.MenuButton->menu()) {
             const QList<QAction *> actions = menu->actions();
             for (int i = 0; i < actions.size(); ++i)
                 actions[i]->setChecked(i == c.MenuChecked);
         }
     }
+    // a notice: hint and yellow background
+    const QString notice = FNotices.value(c.Field);
+    const QString hint = notice.isEmpty() ? c.Hint : notice;
+    w.Control->setToolTip(hint);
+    if (w.Label)
+        w.Label->setToolTip(hint);
+    SetBackground(w.Control, notice.isEmpty() ? QColor() : kNoticeColour);
 }
 
-void TCustomDatEditor::PlaceBox(const TBoxWidgets &box) {
+void TCustomDatEditor::PlaceBox(TBoxWidgets &box) {
     const form::TPlanBox &plan = FPlan.Pages[box.Page].Boxes[box.Box];
-    box.Group->setTitle(plan.Caption);   // a caption may follow the values (the strut installation)
+    if (box.Caption != plan.Caption || !box.Placed) {
+        box.Group->setTitle(plan.Caption);   // a caption may follow the values (the strut installation)
+        box.Caption = plan.Caption;
+    }
     box.Group->setVisible(plan.Visible);
+    box.Visible = plan.Visible;
+    box.Placed = true;
     int lastRow = -1;
-    for (const TControlWidgets &w : FControls) {
+    for (TControlWidgets &w : FControls) {
         if (w.Page != box.Page || w.Box != box.Box)
             continue;
         const form::TPlanControl &c = plan.Controls[w.Item];
@@ -333,6 +585,10 @@ void TCustomDatEditor::PlaceBox(const TBoxWidgets &box) {
             w.Label->setVisible(shown && !(c.MenuShown && w.MenuButton));
         if (w.MenuButton)
             w.MenuButton->setVisible(shown && c.MenuShown);
+        w.Shown.Visible = c.Visible;
+        w.Shown.MenuShown = c.MenuShown;
+        w.Shown.Column = c.Column;
+        w.Shown.Row = c.Row;
         if (!shown)
             continue;
         lastRow = std::max(lastRow, c.Row);
@@ -355,6 +611,7 @@ void TCustomDatEditor::PlaceBox(const TBoxWidgets &box) {
     for (int r = 0; r < box.Grid->rowCount(); ++r)
         box.Grid->setRowMinimumHeight(r, r <= lastRow ? FRowHeight : 0);
 }
+
 void TCustomDatEditor::ShowTabs() {
     QWidget *current = FTabs->currentWidget();
     int tab = 0;
@@ -376,6 +633,358 @@ void TCustomDatEditor::ShowTabs() {
         FTabs->setCurrentWidget(current);
 }
 
+void TCustomDatEditor::ShowExtras() {
+    if (FShowInventory)
+        FShowInventory->setVisible(FPlan.ShowInventoryButton);
+    if (FStrutDrive) {
+        FStrutDrive->setVisible(FPlan.StrutDriveButton);
+        FStrutDrive->setEnabled(FPlan.StrutDriveEnabled);
+    }
+    if (FShowActions.size() == 4) {
+        const form::TPlanBox *mizzen = FPlan.FindBox(QStringLiteral("tsGeneral"), QStringLiteral("Mizzen rig"));
+        const char *pages[] = {"tsCenterboard", "tsCanting", "tsRoAdmin"};
+        FShowActions[0]->setChecked(mizzen && mizzen->Visible);
+        for (int i = 0; i < 3; ++i) {
+            const form::TPlanPage *p = FPlan.FindPage(QString::fromLatin1(pages[i]));
+            FShowActions[i + 1]->setChecked(p && p->Visible);
+        }
+    }
+}
+
+void TCustomDatEditor::Refresh() {
+    const form::TDataSetRow row(FRecord, *FDataSet);
+    const form::TDataSetRow accepted(FRecord, *FDataSet, FAccepted);
+    FPlan.ApplyStates(row, &accepted);
+    const bool wasShowing = FShowing;
+    FShowing = true;
+    std::vector<bool> boxChanged(FBoxes.size(), false);
+    for (TControlWidgets &w : FControls) {
+        const form::TPlanControl &c = PlanOf(w);
+        TShown &s = w.Shown;
+        // only what differs from what is shown is shown again
+        const bool dateChanged = c.Kind == form::TControlKind::ckDate && s.Value != row.Value(c.Field);
+        const bool comboForeign = c.Kind == form::TControlKind::ckCombo;
+        if (!s.Valid || s.Text != c.Text || dateChanged || comboForeign)
+            ShowValue(w, c, row);
+        if (!s.Valid || s.Enabled != c.Enabled || s.Changed != c.Changed || s.Italic != c.Italic ||
+            s.MenuChecked != c.MenuChecked || s.MenuShown != c.MenuShown) {
+            ApplyControlState(w, c);
+            s.Enabled = c.Enabled;
+            s.Changed = c.Changed;
+            s.Italic = c.Italic;
+            s.MenuChecked = c.MenuChecked;
+        }
+        if (!s.Valid || s.Visible != c.Visible || s.Column != c.Column || s.Row != c.Row || s.MenuShown != c.MenuShown)
+            for (size_t b = 0; b < FBoxes.size(); ++b)
+                if (FBoxes[b].Page == w.Page && FBoxes[b].Box == w.Box)
+                    boxChanged[b] = true;
+        s.Valid = true;
+    }
+    for (size_t b = 0; b < FBoxes.size(); ++b) {
+        const form::TPlanBox &plan = FPlan.Pages[FBoxes[b].Page].Boxes[FBoxes[b].Box];
+        if (boxChanged[b] || !FBoxes[b].Placed || FBoxes[b].Caption != plan.Caption || FBoxes[b].Visible != plan.Visible)
+            PlaceBox(FBoxes[b]);
+    }
+    ShowTabs();
+    ShowExtras();
+    FShowing = wasShowing;
+}
+
+// The row ---------------------------------------------------------------------------------------
+
+TDataSet &TCustomDatEditor::DataSet() { return *FDataSet; }
+
+QUndoStack *TCustomDatEditor::UndoStack() const { return FUndo; }
+
+void TCustomDatEditor::LoadRow() {
+    if (FDataSet->IsEmpty())
+        FDataSet->Append();
+    else
+        FDataSet->Edit();
+    try {
+        FRecord.SaveToDataSet(*FDataSet);
+        FDataSet->Post();
+    } catch (...) {
+        FDataSet->Cancel();
+        throw;
+    }
+    FAccepted = form::CopyRow(*FDataSet);
+    FUndo->clear();
+    FPlan.ApplyVersion(form::TDataSetRow(FRecord, *FDataSet));
+    for (TControlWidgets &w : FControls)
+        w.Shown.Valid = false;
+    Refresh();
+}
+
+void TCustomDatEditor::StoreRow() {
+    CommitPendingEdit();
+    FRecord.LoadFromDataSet(*FDataSet);
+}
+
+void TCustomDatEditor::AcceptRow() {
+    FAccepted = form::CopyRow(*FDataSet);
+    FUndo->setClean();
+    Refresh();
+}
+
+void TCustomDatEditor::CancelRow() {
+    form::WriteRow(*FDataSet, FAccepted);
+    FUndo->clear();
+    // typing not committed yet goes as well
+    for (TControlWidgets &w : FControls)
+        w.Shown.Valid = false;
+    Refresh();
+    emit RowChanged();
+}
+
+bool TCustomDatEditor::RowModified() const { return form::CopyRow(*FDataSet) != FAccepted; }
+
+void TCustomDatEditor::CommitPendingEdit() {
+    const int index = IndexOfControl(QApplication::focusWidget());
+    if (index >= 0)
+        CommitControl(index);
+}
+
+// Editing -----------------------------------------------------------------------------------------
+
+bool TCustomDatEditor::CommitControl(int index) {
+    if (FShowing || index < 0 || index >= static_cast<int>(FControls.size()))
+        return false;
+    TControlWidgets &w = FControls[static_cast<size_t>(index)];
+    const form::TPlanControl &c = PlanOf(w);
+    if (c.ReadOnly || !w.Control->isEnabled())
+        return false;
+    const QString caption = QStringLiteral("Edit %1").arg(c.Field);
+    switch (c.Kind) {
+    case form::TControlKind::ckEdit: {
+        auto *edit = static_cast<TDecimalLineEdit *>(w.Control);
+        const QString text = edit->text();
+        if (text == w.Shown.Text) {
+            edit->ShowText(text);   // nothing typed: no change of the row
+            return true;
+        }
+        return ChangeRow(index, caption, [&](TDataSet &ds) { ds.FieldByName(c.Field).SetText(text); });
+    }
+    case form::TControlKind::ckCombo: {
+        const TFieldValue v = static_cast<TQuillComboBox *>(w.Control)->StoredValue();
+        return ChangeRow(index, caption, [&](TDataSet &ds) { ds.FieldByName(c.Field).SetValue(v); });
+    }
+    case form::TControlKind::ckCheck: {
+        const TFieldValue v = static_cast<TmyCheckBox *>(w.Control)->Value();
+        return ChangeRow(index, caption, [&](TDataSet &ds) { ds.FieldByName(c.Field).SetValue(v); });
+    }
+    case form::TControlKind::ckDate: {
+        auto *date = static_cast<QDateEdit *>(w.Control);
+        const TFieldValue v = date->date() <= date->minimumDate()
+                                  ? TFieldValue()
+                                  : TFieldValue::DateTime(textformat::DateToDayNumber(date->date()));
+        if (v == w.Shown.Value)
+            return true;
+        return ChangeRow(index, caption, [&](TDataSet &ds) { ds.FieldByName(c.Field).SetValue(v); });
+    }
+    case form::TControlKind::ckMemo: {
+        const QString text = static_cast<QPlainTextEdit *>(w.Control)->toPlainText();
+        if (text == textformat::ToLineFeeds(w.Shown.Text))
+            return true;
+        // the line breaks the field had (a text from elsewhere keeps carriage returns)
+        const bool crlf = w.Shown.Text.contains(QLatin1Char('\r'));
+        QString stored = text;
+        if (crlf)
+            stored.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+        return ChangeRow(index, caption, [&](TDataSet &ds) {
+            ds.FieldByName(c.Field).SetValue(stored.isEmpty() ? TFieldValue() : TFieldValue::Text(stored));
+        });
+    }
+    case form::TControlKind::ckDisplay:
+        break;
+    }
+    return false;
+}
+
+void TCustomDatEditor::RestoreControl(int index) {
+    if (index < 0 || index >= static_cast<int>(FControls.size()))
+        return;
+    TControlWidgets &w = FControls[static_cast<size_t>(index)];
+    const bool wasShowing = FShowing;
+    FShowing = true;
+    w.Shown.Valid = false;
+    ShowValue(w, PlanOf(w), form::TDataSetRow(FRecord, *FDataSet));
+    w.Shown.Valid = true;
+    FShowing = wasShowing;
+}
+
+bool TCustomDatEditor::ChangeRow(int index, const QString &caption, const std::function<void(TDataSet &)> &write) {
+    const form::TRowValues before = form::CopyRow(*FDataSet);
+    FDataSet->Edit();
+    try {
+        write(*FDataSet);
+        FDataSet->Post();
+    } catch (const std::exception &e) {
+        FDataSet->Cancel();
+        const auto *rav = dynamic_cast<const ERavError *>(&e);
+        ReportFailure(index, rav ? rav->Message() : QString::fromLocal8Bit(e.what()));
+        return false;
+    }
+    const form::TRowValues after = form::CopyRow(*FDataSet);
+    std::vector<TCellChange> cells;
+    for (size_t i = 0; i < before.size() && i < after.size(); ++i)
+        if (before[i] != after[i])
+            cells.push_back({static_cast<int>(i), before[i], after[i]});
+    if (cells.empty()) {
+        RestoreControl(index);   // the same value: shown as the row holds it
+        return true;
+    }
+    FUndo->push(new TEditCommand(this, caption, std::move(cells), index));
+    AfterRowChange(-1);
+    return true;
+}
+
+bool TCustomDatEditor::Assign(int index, const QString &caption, const std::vector<form::TAssignment> &values) {
+    if (values.empty())
+        return false;
+    return ChangeRow(index, caption, [&](TDataSet &ds) {
+        for (const form::TAssignment &a : values)
+            ds.FieldByName(a.Field).SetValue(a.Value);
+    });
+}
+
+void TCustomDatEditor::WriteCells(const std::vector<TCellChange> &cells, bool after) {
+    FDataSet->Edit();
+    try {
+        for (const TCellChange &cell : cells)
+            FDataSet->Fields(cell.Column).SetValue(after ? cell.After : cell.Before);
+        FDataSet->Post();
+    } catch (...) {
+        FDataSet->Cancel();
+        throw;
+    }
+}
+
+void TCustomDatEditor::AfterRowChange(int focusIndex) {
+    Refresh();
+    if (focusIndex >= 0)
+        FocusControl(focusIndex);
+    emit RowChanged();
+}
+
+void TCustomDatEditor::ReportFailure(int index, const QString &message) {
+    QApplication::beep();
+    emit EditFailed(message);
+    emit HintChanged(message);
+    if (index < 0)
+        return;
+    TControlWidgets &w = FControls[static_cast<size_t>(index)];
+    if (auto *edit = qobject_cast<TDecimalLineEdit *>(w.Control)) {
+        // the text stays for correcting, uncommitted; the row keeps its value
+        const QString typed = edit->text();
+        edit->ShowText(w.Shown.Text);
+        edit->setText(typed);
+        edit->selectAll();
+    } else {
+        RestoreControl(index);
+    }
+    QPointer<QWidget> control = w.Control;
+    QTimer::singleShot(0, this, [control] {
+        if (control)
+            control->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void TCustomDatEditor::FocusControl(int index) {
+    if (index < 0 || index >= static_cast<int>(FControls.size()))
+        return;
+    const TControlWidgets &w = FControls[static_cast<size_t>(index)];
+    QScrollArea *page = FPages[static_cast<size_t>(w.Page)];
+    if (FTabs->indexOf(page) >= 0)
+        FTabs->setCurrentWidget(page);
+    if (w.Control->isVisibleTo(page)) {
+        page->ensureWidgetVisible(w.Control);
+        w.Control->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+bool TCustomDatEditor::FocusField(const QString &field) {
+    for (size_t i = 0; i < FControls.size(); ++i)
+        if (PlanOf(FControls[i]).Field == field) {
+            FocusControl(static_cast<int>(i));
+            return true;
+        }
+    return false;
+}
+
+void TCustomDatEditor::FocusNext(int index) {
+    if (index < 0)
+        return;
+    const TControlWidgets &from = FControls[static_cast<size_t>(index)];
+    // the page's controls in box order, column by column
+    std::vector<int> order;
+    for (size_t i = 0; i < FControls.size(); ++i)
+        if (FControls[i].Page == from.Page)
+            order.push_back(static_cast<int>(i));
+    std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
+        const TControlWidgets &x = FControls[static_cast<size_t>(a)], &y = FControls[static_cast<size_t>(b)];
+        const form::TPlanControl &p = PlanOf(x), &q = PlanOf(y);
+        return std::tuple(x.Box, p.Column, p.Row) < std::tuple(y.Box, q.Column, q.Row);
+    });
+    const auto at = std::find(order.begin(), order.end(), index);
+    if (at == order.end())
+        return;
+    const size_t start = static_cast<size_t>(at - order.begin());
+    QScrollArea *page = FPages[static_cast<size_t>(from.Page)];
+    for (size_t k = 1; k < order.size(); ++k) {
+        const TControlWidgets &w = FControls[static_cast<size_t>(order[(start + k) % order.size()])];
+        if (PlanOf(w).Kind == form::TControlKind::ckDisplay || !w.Control->isVisibleTo(page) ||
+            !w.Control->isEnabled() || w.Control->focusPolicy() == Qt::NoFocus)
+            continue;
+        page->ensureWidgetVisible(w.Control);
+        w.Control->setFocus(Qt::TabFocusReason);
+        if (auto *edit = qobject_cast<QLineEdit *>(w.Control))
+            edit->selectAll();
+        return;
+    }
+}
+
+void TCustomDatEditor::MenuChosen(int index, int entry) {
+    const TControlWidgets &w = FControls[static_cast<size_t>(index)];
+    const form::TPlanControl &c = PlanOf(w);
+    CommitPendingEdit();
+    const std::vector<form::TAssignment> values = FPlan.MenuChoice(c, entry, form::TDataSetRow(FRecord, *FDataSet));
+    if (!Assign(index, QStringLiteral("Edit %1 (%2)").arg(c.Field, c.Menu.value(entry)), values))
+        Refresh();   // nothing to store: the check mark goes back to the entry that holds
+}
+
+void TCustomDatEditor::SwapIsp(int index) {
+    const form::TPlanControl &c = PlanOf(FControls[static_cast<size_t>(index)]);
+    CommitPendingEdit();
+    Assign(index, QStringLiteral("Swap %1 and %1Alt").arg(c.Field),
+           FPlan.SwapChoice(c, form::TDataSetRow(FRecord, *FDataSet)));
+}
+
+void TCustomDatEditor::StrutDriveChosen(int drive) {
+    CommitPendingEdit();
+    int index = -1;
+    for (size_t i = 0; i < FControls.size() && index < 0; ++i)
+        if (PlanOf(FControls[i]).Field == QLatin1String("PI"))
+            index = static_cast<int>(i);
+    Assign(index, QStringLiteral("Select strut drive %1").arg(FPlan.StrutDrives().value(drive)),
+           FPlan.StrutChoice(drive, form::TDataSetRow(FRecord, *FDataSet)));
+}
+
+void TCustomDatEditor::ToggleShow(int which, bool on) {
+    if (which == 0) {
+        if (form::TPlanBox *b = FPlan.FindBox(QStringLiteral("tsGeneral"), QStringLiteral("Mizzen rig")))
+            b->Visible = on;
+    } else {
+        const char *pages[] = {"tsCenterboard", "tsCanting", "tsRoAdmin"};
+        if (form::TPlanPage *p = FPlan.FindPage(QString::fromLatin1(pages[which - 1])))
+            p->Visible = on;
+    }
+    FPlan.Layout();
+    Refresh();
+}
+
+// Keys, focus and the wheel --------------------------------------------------------------------
+
 bool TCustomDatEditor::SwitchTab(const QKeyEvent *event) {
     const bool ctrlOnly = (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
     const int count = FTabs->count();
@@ -394,12 +1003,77 @@ void TCustomDatEditor::keyPressEvent(QKeyEvent *event) {
     QWidget::keyPressEvent(event);
 }
 
-// The field controls' keys pass here first: a date edit would take Ctrl+PageUp
-// as a step of its value.
+bool TCustomDatEditor::ScrollPage(QObject *watched, QEvent *event) {
+    QScrollArea *area = nullptr;
+    for (QScrollArea *p : FPages)
+        if (p->viewport() == watched)
+            area = p;
+    if (!area)
+        return false;
+    auto *wheel = static_cast<QWheelEvent *>(event);
+    const QPoint angle = wheel->angleDelta();
+    const bool horizontal = angle.y() == 0 && angle.x() != 0;
+    QScrollBar *bar = horizontal ? area->horizontalScrollBar() : area->verticalScrollBar();
+    int pixels = 0;
+    if (!angle.isNull()) {
+        // half a page per notch; a finer wheel or a touchpad in proportion
+        const int half = std::max(1, (horizontal ? area->viewport()->width() : area->viewport()->height()) / 2);
+        const int delta = (horizontal ? angle.x() : angle.y()) + FWheelRemainder;
+        pixels = delta * half / kWheelNotch;
+        FWheelRemainder = delta - pixels * kWheelNotch / half;
+        if (std::abs(FWheelRemainder) >= kWheelNotch)
+            FWheelRemainder = 0;
+    } else {
+        pixels = wheel->pixelDelta().y() ? wheel->pixelDelta().y() : wheel->pixelDelta().x();
+    }
+    bar->setValue(bar->value() - pixels);
+    event->accept();
+    return true;
+}
+
+// The field controls' events pass here first.
 bool TCustomDatEditor::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::KeyPress && SwitchTab(static_cast<QKeyEvent *>(event)))
-        return true;
-    if (event->type() == QEvent::ShortcutOverride) {
+    switch (event->type()) {
+    case QEvent::Wheel:
+        if (ScrollPage(watched, event))
+            return true;
+        break;
+    case QEvent::KeyPress: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        // a date edit would take Ctrl+PageUp as a step of its value
+        if (SwitchTab(key))
+            return true;
+        const int index = IndexOfControl(watched);
+        if (index < 0)
+            break;
+        TControlWidgets &w = FControls[static_cast<size_t>(index)];
+        const form::TControlKind kind = PlanOf(w).Kind;
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && PlainKey(key) &&
+            (kind == form::TControlKind::ckCombo || kind == form::TControlKind::ckCheck ||
+             kind == form::TControlKind::ckDate)) {
+            auto *combo = qobject_cast<QComboBox *>(w.Control);
+            if (combo && combo->view()->isVisible())
+                break;   // Enter chooses in the open list
+            CommitControl(index);
+            FocusNext(index);
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape && PlainKey(key) &&
+            (kind == form::TControlKind::ckDate || kind == form::TControlKind::ckMemo)) {
+            RestoreControl(index);
+            return true;
+        }
+        if (key->key() == Qt::Key_Delete && PlainKey(key) && kind == form::TControlKind::ckDate &&
+            !PlanOf(w).ReadOnly) {
+            auto *date = static_cast<QDateEdit *>(w.Control);
+            date->setDate(date->minimumDate());
+            CommitControl(index);
+            return true;
+        }
+        break;
+    }
+    case QEvent::ShortcutOverride: {
         // keep the keys from a shortcut elsewhere while a control has the focus
         auto *key = static_cast<QKeyEvent *>(event);
         if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier &&
@@ -407,26 +1081,56 @@ bool TCustomDatEditor::eventFilter(QObject *watched, QEvent *event) {
             event->accept();
             return true;
         }
+        break;
+    }
+    case QEvent::FocusIn: {
+        const int index = IndexOfControl(watched);
+        if (index >= 0 && FControls[static_cast<size_t>(index)].Control == watched) {
+            const form::TPlanControl &c = PlanOf(FControls[static_cast<size_t>(index)]);
+            const QString notice = FNotices.value(c.Field);
+            emit FieldFocused(c.Field);
+            emit HintChanged(notice.isEmpty() ? c.Hint : notice);
+        }
+        break;
+    }
+    case QEvent::FocusOut: {
+        const int index = IndexOfControl(watched);
+        if (index < 0 || FControls[static_cast<size_t>(index)].Control != watched)
+            break;
+        auto *focus = static_cast<QFocusEvent *>(event);
+        if (PlanOf(FControls[static_cast<size_t>(index)]).Kind == form::TControlKind::ckMemo &&
+            focus->reason() != Qt::PopupFocusReason)
+            CommitControl(index);
+        emit FieldFocused(QString());
+        emit HintChanged(QString());
+        break;
+    }
+    default:
+        break;
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void TCustomDatEditor::Refresh(const TZanDatRecord *saved) {
-    const form::TRecordRow row(FRecord);
-    if (saved) {
-        const form::TRecordRow savedRow(*saved);
-        FPlan.ApplyStates(row, &savedRow);
-    } else {
-        FPlan.ApplyStates(row);
-    }
-    for (const TControlWidgets &w : FControls) {
-        const form::TPlanControl &c = FPlan.Pages[w.Page].Boxes[w.Box].Controls[w.Item];
-        ShowValue(w, c);
-        ApplyControlState(w, c);
-    }
-    for (const TBoxWidgets &box : FBoxes)
-        PlaceBox(box);
-    ShowTabs();
+// Notices and size ----------------------------------------------------------------------------
+
+void TCustomDatEditor::SetFieldNotice(const QString &field, const QString &text) {
+    if (text.isEmpty())
+        FNotices.remove(field);
+    else
+        FNotices.insert(field, text);
+    for (TControlWidgets &w : FControls)
+        if (PlanOf(w).Field == field)
+            ApplyControlState(w, PlanOf(w));
+}
+
+QSize TCustomDatEditor::PreferredSize() const {
+    QSize content;
+    for (QScrollArea *page : FPages)
+        if (page->widget())
+            content = content.expandedTo(page->widget()->sizeHint());
+    const int tabBar = FTabs->tabBar()->sizeHint().height();
+    const int frame = 2 * FTabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, FTabs) + 4;
+    return QSize(content.width() + frame, content.height() + tabBar + frame);
 }
 
 } // namespace editor

@@ -14,7 +14,12 @@
 //   - visible, enabled, the change mark (bold label) and italics as the
 //     plan's states give them;
 //   - Ctrl+PageDown and Ctrl+PageUp anywhere in the editor select the next and
-//     the previous tab, wrapping around at either end.
+//     the previous tab, wrapping around at either end;
+//   - Enter in a control commits it and moves to the next control of the page,
+//     column by column; the mouse wheel scrolls the page half a page per notch
+//     (finer wheels and touchpads in proportion) and never changes a value;
+//   - the General page's "Show additional data" button toggles the mizzen box
+//     and the centreboard, canting keel and rating office pages.
 //
 // Editing (the interface the document window builds on):
 //   - the editor keeps the record's values in its one-row dataset (`DataSet`);
@@ -31,19 +36,18 @@
 //     cancel), after values and states are shown again; `HintChanged` gives
 //     the status-bar text of the control that has the focus.
 
+#include "form/dataset_row.h"
 #include "form/editor_plan.h"
 
 #include <QHash>
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
-class QUndoStack;
-class QVBoxLayout;
-class TDataSet;
-
+class QAction;
 class QGridLayout;
 class QGroupBox;
 class QKeyEvent;
@@ -51,6 +55,9 @@ class QLabel;
 class QScrollArea;
 class QTabWidget;
 class QToolButton;
+class QUndoStack;
+class QVBoxLayout;
+class TDataSet;
 class TZanDatRecord;
 
 namespace editor {
@@ -58,7 +65,8 @@ namespace editor {
 class TCustomDatEditor : public QWidget {
     Q_OBJECT
 public:
-    // Builds the pages for `record` (which must outlive the editor).
+    // Builds the pages for `record` (which must outlive the editor) and loads
+    // the record into the row (LoadRow).
     explicit TCustomDatEditor(TZanDatRecord &record, QWidget *parent = nullptr);
     ~TCustomDatEditor() override;
 
@@ -66,11 +74,10 @@ public:
     TZanDatRecord &Record() { return FRecord; }
     QTabWidget *Tabs() const { return FTabs; }
 
-    // Evaluates the plan's states against the record again and shows them:
-    // values, visibility, enabled state, marks and positions, the tabs shown.
-    // Given the record as last loaded or saved, a field whose value differs
-    // from it gets the change mark (a bold caption); without, no field has one.
-    void Refresh(const TZanDatRecord *saved = nullptr);
+    // Evaluates the plan's states against the row again and shows what
+    // changed: values, visibility, enabled state, change marks (against the
+    // accepted row) and positions, the tabs shown.
+    void Refresh();
 
     // The scroll area of a plan page (whether it is a tab now or not).
     QScrollArea *PageWidget(const QString &pageName) const;
@@ -96,50 +103,118 @@ public:
     // A notice on a field: the hint of its label and control, the control
     // coloured yellow (the automatic SPL adjustment); empty text removes it.
     void SetFieldNotice(const QString &field, const QString &text);
-    // The size that shows the widest page without scrolling (the caller caps
-    // it to the screen).
+    // The size that shows the widest and the tallest page without scrolling,
+    // with the tab bar (the caller caps it to the screen).
     QSize PreferredSize() const;
+
+    // The show commands of "Show additional data" (checkable; checked while
+    // the box or page is shown): mizzen, centreboard & DSS, canting keel,
+    // rating office administration.
+    QList<QAction *> ShowActions() const { return FShowActions; }
+    // Focuses a field's first control, selecting its page.
+    bool FocusField(const QString &field);
 
 signals:
     // The row changed (edit, undo, redo, cancel); values and states are shown.
     void RowChanged();
     // The status-bar text for the control that has the focus ("" for none).
     void HintChanged(const QString &hint);
+    // The field whose control has the focus ("" for none).
+    void FieldFocused(const QString &field);
+    // A value the user entered could not be stored (the control keeps the focus).
+    void EditFailed(const QString &message);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    class TEditCommand;
+    friend class TEditCommand;
+
+    struct TShown {                    // what the widgets show now, to change only what differs
+        bool Valid = false;
+        QString Text;
+        bool Visible = false, Enabled = false, Changed = false, Italic = false, MenuShown = false;
+        int MenuChecked = -1, Column = -1, Row = -1;
+        TFieldValue Value;             // date controls: the value shown
+    };
     struct TControlWidgets {
         int Page = 0, Box = 0, Item = 0;   // indexes into the plan
         QLabel *Label = nullptr;
         QWidget *Control = nullptr;
         QToolButton *MenuButton = nullptr;
+        QPalette LabelPalette;             // the label's own colours (FontStr), for the change mark
+        TShown Shown;
     };
     struct TBoxWidgets {
         int Page = 0, Box = 0;
         QGroupBox *Group = nullptr;
         QGridLayout *Grid = nullptr;
+        bool Placed = false;
+        QString Caption;
+        bool Visible = false;
+    };
+    // One changed column of the row: its index and values before and after.
+    struct TCellChange {
+        int Column = 0;
+        TFieldValue Before, After;
     };
 
     // Ctrl+PageDown / Ctrl+PageUp: the next or previous tab; false for other keys.
     bool SwitchTab(const QKeyEvent *event);
     void BuildPages();
     void BuildBox(int pageIndex, int boxIndex, QWidget *parent, TBoxWidgets &out);
+    void BuildExtraButtons();
     QWidget *CreateControl(const form::TPlanControl &c, QWidget *parent);
-    void ShowValue(const TControlWidgets &w, const form::TPlanControl &c);
-    void ApplyControlState(const TControlWidgets &w, const form::TPlanControl &c);
-    void PlaceBox(const TBoxWidgets &box);
+    void ConnectControl(int index);
+    void ShowValue(TControlWidgets &w, const form::TPlanControl &c, const form::TPlanRow &row);
+    void ApplyControlState(TControlWidgets &w, const form::TPlanControl &c);
+    void PlaceBox(TBoxWidgets &box);
     void ShowTabs();
+    void ShowExtras();
+    const form::TPlanControl &PlanOf(const TControlWidgets &w) const;
+    int IndexOfControl(const QObject *o) const;
+
+    // Editing
+    // Writes the control's value into the row (one undo step when it changed).
+    bool CommitControl(int index);
+    // Shows the row's value again in the control.
+    void RestoreControl(int index);
+    // Changes the row through `write` (within one edit of the row) as one
+    // undo step named `caption`, focusing control `index` on undo and redo.
+    bool ChangeRow(int index, const QString &caption, const std::function<void(TDataSet &)> &write);
+    bool Assign(int index, const QString &caption, const std::vector<form::TAssignment> &values);
+    // Writes the values of one undo step (before or after) into the row.
+    void WriteCells(const std::vector<TCellChange> &cells, bool after);
+    void AfterRowChange(int focusIndex);
+    void FocusControl(int index);
+    void FocusNext(int index);
+    void MenuChosen(int index, int entry);
+    void SwapIsp(int index);
+    void StrutDriveChosen(int drive);
+    void ToggleShow(int which, bool on);
+    bool ScrollPage(QObject *watched, QEvent *event);
+    void ReportFailure(int index, const QString &message);
 
     TZanDatRecord &FRecord;
     form::TEditorPlan FPlan;
+    std::unique_ptr<TDataSet> FDataSet;
+    form::TRowValues FAccepted;          // the unchanged state
+    QUndoStack *FUndo = nullptr;
     QTabWidget *FTabs = nullptr;
     int FRowHeight = 0;
-    std::vector<QScrollArea *> FPages;           // plan order
+    bool FShowing = false;               // values are being shown: controls do not commit
+    int FWheelRemainder = 0;             // eighths of a degree not scrolled yet
+    std::vector<QScrollArea *> FPages;   // plan order
+    std::vector<QVBoxLayout *> FTableAreas;
     std::vector<TBoxWidgets> FBoxes;
     std::vector<TControlWidgets> FControls;
+    QHash<QString, QString> FNotices;    // field -> notice
+    QToolButton *FShowAdditional = nullptr;
+    QList<QAction *> FShowActions;
+    QToolButton *FShowInventory = nullptr;
+    QToolButton *FStrutDrive = nullptr;
 };
 
 } // namespace editor

@@ -178,6 +178,13 @@ public:
     // What choosing entry `index` of a control's menu stores (empty: nothing,
     // the entry is checked already or there is no such entry).
     std::vector<TAssignment> MenuChoice(const TPlanControl &control, int index, const TPlanRow &row) const;
+    // What the swap button of a control stores: ISP and ISPAlt exchanged.
+    std::vector<TAssignment> SwapChoice(const TPlanControl &control, const TPlanRow &row) const;
+    // The standard strut drives offered by "Select strut drive".
+    QStringList StrutDrives() const;
+    // What choosing strut drive `index` stores: its four dimensions in sdST1 ...
+    // sdST4, in the row's units (imperial unless Metric is 1 or empty).
+    std::vector<TAssignment> StrutChoice(int index, const TPlanRow &row) const;
 
     // First control of a field (exact name); nullptr when none.
     TPlanControl *Find(const QString &field);

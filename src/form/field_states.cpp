@@ -38,6 +38,11 @@ bool HasValue(const TPlanRow &row, const QString &field) {
     return !v.isNull() && !(v.kind() == TFieldValue::Kind::Text && v.text().trimmed().isEmpty());
 }
 
+// Lengths in metres unless Metric says otherwise (an empty Metric is metric).
+bool RowIsMetric(const TPlanRow &row) {
+    return !HasValue(row, QStringLiteral("Metric")) || NumberOr0(row, QStringLiteral("Metric")) == 1;
+}
+
 bool IsTrue(const TPlanRow &row, const QString &field) { return NumberOr0(row, field) != 0; }
 
 bool In(double v, std::initializer_list<int> set) {
@@ -136,7 +141,7 @@ QString TEditorPlan::StrutCaption(const TPlanRow &row) const {
         }
     if (!Definitions)
         return caption;
-    const bool metric = !HasValue(row, QStringLiteral("Metric")) || NumberOr0(row, QStringLiteral("Metric")) == 1;
+    const bool metric = RowIsMetric(row);
     const char *fields[] = {"sdST1", "sdST2", "sdST3", "sdST4"};
     for (const TStrutDef &d : Definitions->Struts()) {
         bool equal = true;
@@ -187,6 +192,39 @@ std::vector<TAssignment> TEditorPlan::MenuChoice(const TPlanControl &c, int inde
     if (c.Field == QLatin1String("CREW"))
         return {{QStringLiteral("Crew_Type"), TFieldValue::Real(index == 0 ? 0 : -4)}};
     return {};
+}
+
+std::vector<TAssignment> TEditorPlan::SwapChoice(const TPlanControl &c, const TPlanRow &row) const {
+    if (!c.SwapButton)
+        return {};
+    const QString alt = c.Field + QStringLiteral("Alt");
+    const TFieldValue a = row.Value(c.Field), b = row.Value(alt);
+    if (a == b)
+        return {};
+    return {{c.Field, b}, {alt, a}};
+}
+
+QStringList TEditorPlan::StrutDrives() const {
+    QStringList names;
+    if (Definitions)
+        for (const TStrutDef &d : Definitions->Struts())
+            names << d.Name;
+    return names;
+}
+
+std::vector<TAssignment> TEditorPlan::StrutChoice(int index, const TPlanRow &row) const {
+    if (!Definitions || index < 0 || index >= static_cast<int>(Definitions->Struts().size()))
+        return {};
+    const TStrutDef &d = Definitions->Struts()[static_cast<size_t>(index)];
+    const bool metric = RowIsMetric(row);
+    std::vector<TAssignment> out;
+    const char *fields[] = {"sdST1", "sdST2", "sdST3", "sdST4"};
+    for (int k = 0; k < 4; ++k) {
+        const double v = metric ? d.Values[static_cast<size_t>(k)]
+                                : units::ToImperial(TSaveEntityType::sentLength, d.Values[static_cast<size_t>(k)]);
+        out.push_back({QString::fromLatin1(fields[k]), TFieldValue::Real(v)});
+    }
+    return out;
 }
 
 void TEditorPlan::ApplyVersion(const TPlanRow &row) {

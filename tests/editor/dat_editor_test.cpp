@@ -303,48 +303,53 @@ TEST(DatEditorRefresh, PagesAndValuesFollowTheRecord) {
     ASSERT_FALSE(TabNames(tabs).contains(QStringLiteral("tsMultihull")));
 
     record.Field_Override->SetAsString(QStringLiteral("MUCL"));
-    window.Refresh();
+    window.LoadRow();
     EXPECT_TRUE(TabNames(tabs).contains(QStringLiteral("tsMultihull")));
     EXPECT_EQ(tabs->currentWidget()->objectName(), QStringLiteral("tsGeneral"));   // the page shown stays
 
     record.Field_Override->SetAsString(original);
-    window.Refresh();
+    window.LoadRow();
     EXPECT_FALSE(TabNames(tabs).contains(QStringLiteral("tsMultihull")));
 
     const form::TPlanControl *yacht = window.Plan().Find(QStringLiteral("YachtName"));
     ASSERT_NE(yacht, nullptr);
     record.FindDatField("YachtName")->SetAsString(QStringLiteral("Renamed"));
-    window.Refresh();
+    window.LoadRow();
     auto *edit = window.findChild<TDecimalLineEdit *>(yacht->ControlName);
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->text(), QStringLiteral("Renamed"));
 }
 
-// The change mark: a field that differs from the record as saved has a bold
-// caption, and loses it when changed back; a check box carries the mark itself.
-TEST(DatEditorRefresh, ChangeMarkFollowsTheSavedRecord) {
-    const QString file = QStringLiteral(RAV_SOURCE_DIR "/examples/Aurora.dxt");
-    TZanDatRecord record, saved;
-    record.LoadDat(file);
-    saved.LoadDat(file);
+// The change mark: a field whose row value differs from the accepted row has
+// a green caption and bold text, and loses both when changed back.
+TEST(DatEditorRefresh, ChangeMarkFollowsTheAcceptedRow) {
+    TZanDatRecord record;
+    record.LoadDat(QStringLiteral(RAV_SOURCE_DIR "/examples/Aurora.dxt"));
     TCustomDatEditor window(record);
-    window.Refresh(&saved);
+    window.show();
 
     const form::TPlanControl *yacht = window.Plan().Find(QStringLiteral("YachtName"));
     ASSERT_NE(yacht, nullptr);
     auto *label = window.findChild<QLabel *>(yacht->LabelName);
+    auto *edit = window.findChild<TDecimalLineEdit *>(yacht->ControlName);
     ASSERT_NE(label, nullptr);
-    EXPECT_FALSE(label->font().bold());
+    ASSERT_NE(edit, nullptr);
+    const QColor plain = label->palette().color(QPalette::WindowText);
+    EXPECT_FALSE(edit->font().bold());
 
-    const QString original = record.Field_YachtName->AsString();
-    record.Field_YachtName->SetAsString(QStringLiteral("Renamed"));
-    window.Refresh(&saved);
+    const QString original = edit->text();
+    edit->setText(QStringLiteral("Renamed"));
+    edit->Commit();
     EXPECT_TRUE(window.Plan().Find(QStringLiteral("YachtName"))->Changed);
-    EXPECT_TRUE(label->font().bold());
+    EXPECT_TRUE(edit->font().bold());
+    EXPECT_NE(label->palette().color(QPalette::WindowText), plain);
+    EXPECT_TRUE(window.RowModified());
 
-    record.Field_YachtName->SetAsString(original);
-    window.Refresh(&saved);
-    EXPECT_FALSE(label->font().bold());
+    edit->setText(original);
+    edit->Commit();
+    EXPECT_FALSE(edit->font().bold());
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), plain);
+    EXPECT_FALSE(window.RowModified());
 }
 
 // Ctrl+PageDown and Ctrl+PageUp, pressed in a field control, move through the
@@ -410,7 +415,7 @@ TEST(DatEditorRefresh, WindowFollowsPropellerAndInstallation) {
             else
                 field->Clear();   // empty: no propeller
         }
-        window.Refresh();
+        window.LoadRow();
         EXPECT_GT(ExpectWindowShowsPlan(window, record), 100);
     }
 
@@ -424,7 +429,7 @@ TEST(DatEditorRefresh, WindowFollowsPropellerAndInstallation) {
     TZanDatField *st1 = record.FindDatField("sdST1");
     ASSERT_NE(st1, nullptr);
     st1->SetAsFloat(0.999);
-    window.Refresh();
+    window.LoadRow();
     EXPECT_NE(strut->Caption, before);
     EXPECT_GT(ExpectWindowShowsPlan(window, record), 100);
 }
