@@ -312,6 +312,10 @@ TEST_F(MainWindow, ADataEditorWindowFitsItsPagesIntoTheArea) {
     const QSize wanted = doc->Editor()->PreferredSize();
     EXPECT_GE(doc->width(), std::min(wanted.width(), area.width() - 40));
     EXPECT_GE(doc->height(), std::min(wanted.height(), area.height() - 80));
+    // never larger than the screen
+    const QSize screen = doc->screen()->availableGeometry().size();
+    EXPECT_LE(doc->sizeHint().width(), screen.width());
+    EXPECT_LE(doc->sizeHint().height(), screen.height());
     ASSERT_NE(doc->findChild<QStatusBar *>(QStringLiteral("StatusBar")), nullptr);
 }
 

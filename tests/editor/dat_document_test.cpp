@@ -283,6 +283,7 @@ TEST_F(DatDocument, SaveWritesKeepsABackupAndTheUndoHistory) {
     EXPECT_EQ(FileValue(path, "YachtName"), QStringLiteral("Borealis"));
     EXPECT_EQ(FileText(Dir.filePath(QStringLiteral("Aurora.dbk001"))), before);
     EXPECT_EQ(ControlText(doc, QStringLiteral("YachtName")), QStringLiteral("Borealis"));
+    EXPECT_FALSE(doc.findChild<QLineEdit *>(QStringLiteral("Control_YachtName"))->font().bold());   // no mark
     EXPECT_EQ(doc.UndoStack()->count(), 1);   // the history stays, clean here
     EXPECT_TRUE(doc.UndoStack()->isClean());
     EXPECT_TRUE(doc.SelectorHint().split('\n').contains(QStringLiteral("Borealis")));
@@ -381,9 +382,9 @@ TEST_F(DatDocument, AFailedSaveLosesNothingAndRevertBringsBackTheSavedState) {
     TDatEditor &doc = Open(path);
     TypeInto(doc, QStringLiteral("Control_YachtName"), QStringLiteral("Borealis"));
     ASSERT_TRUE(doc.Modified());
-    auto *label = doc.findChild<QLabel *>(QStringLiteral("Label_YachtName"));
-    ASSERT_NE(label, nullptr);
-    EXPECT_TRUE(label->font().bold());   // the change mark
+    auto *control = doc.findChild<QLineEdit *>(QStringLiteral("Control_YachtName"));
+    ASSERT_NE(control, nullptr);
+    EXPECT_TRUE(control->font().bold());   // the change mark
 
     // the file's place is taken by a folder: the file cannot be written (also not by root)
     ASSERT_TRUE(QFile::remove(path));
@@ -393,7 +394,7 @@ TEST_F(DatDocument, AFailedSaveLosesNothingAndRevertBringsBackTheSavedState) {
     EXPECT_TRUE(message.contains(QStringLiteral("Aurora"))) << message.toStdString();
     EXPECT_TRUE(doc.Modified());
     EXPECT_EQ(ControlText(doc, QStringLiteral("YachtName")), QStringLiteral("Borealis"));
-    EXPECT_TRUE(label->font().bold());
+    EXPECT_TRUE(control->font().bold());
     EXPECT_FALSE(doc.UndoStack()->isClean());
 
     // revert: the window and the record are the last saved state again
@@ -401,7 +402,7 @@ TEST_F(DatDocument, AFailedSaveLosesNothingAndRevertBringsBackTheSavedState) {
     EXPECT_FALSE(doc.Modified());
     EXPECT_EQ(ControlText(doc, QStringLiteral("YachtName")), QStringLiteral("Aurora"));
     EXPECT_EQ(RecordText(doc, "YachtName"), QStringLiteral("Aurora"));
-    EXPECT_FALSE(label->font().bold());
+    EXPECT_FALSE(control->font().bold());
     EXPECT_EQ(doc.UndoStack()->count(), 0);
 }
 
