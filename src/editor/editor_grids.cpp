@@ -44,6 +44,8 @@ int Scaled(const QWidget *w, int designPixels) { return designPixels * w->logica
 
 // The sail grids are sized for this many rows.
 constexpr int kSailGridRows = 5;
+// A grid asks for the width of its columns up to this many design pixels.
+constexpr int kMaxGridWidth = 900;
 
 // The box of the page with this caption (a box the plan leaves empty for a
 // grid); nullptr when the page has none.
@@ -97,8 +99,17 @@ void TGridGroupBox::FitColumns() {
             FGrid->setColumnHidden(c, !FOnly.contains(FModel->ColumnAt(c)->FieldName(), Qt::CaseInsensitive));
     // a column as wide as its header or its widest cell, whichever is wider
     FGrid->resizeColumnsToContents();
-    for (int c = 0; c < FModel->columnCount(); ++c)
+    int total = 0;
+    for (int c = 0; c < FModel->columnCount(); ++c) {
         FGrid->setColumnWidth(c, std::max(FGrid->columnWidth(c), FGrid->horizontalHeader()->sectionSizeHint(c)));
+        if (!FGrid->isColumnHidden(c))
+            total += FGrid->columnWidth(c);
+    }
+    // as wide as its columns (up to a limit, beyond it the grid scrolls), so
+    // that a box in a column of boxes does not cut them
+    total += FGrid->verticalHeader()->sizeHint().width() + 2 * FGrid->frameWidth() +
+             FGrid->verticalScrollBar()->sizeHint().width();
+    FGrid->setMinimumWidth(std::min(total, Scaled(FGrid, kMaxGridWidth)));
 }
 
 void TGridGroupBox::FitHeight() {
@@ -144,6 +155,8 @@ TEditorGrids::TEditorGrids(TCustomDatEditor &editor, TZanDatRecord &record) : FE
         case TInventoryKind::miMhFt: {
             TGridGroupBox *box =
                 Add(QStringLiteral("tsMultihull"), nullptr, t.InvCode, t.InvName, t.DataSet, inventoryRows(t));
+            // a narrow grid: what does not fit scrolls
+            box->Grid()->setMinimumWidth(std::min(box->Grid()->minimumWidth(), Scaled(box, 400)));
             box->setMaximumWidth(Scaled(box, 400));
             break;
         }
@@ -157,7 +170,10 @@ TEditorGrids::TEditorGrids(TCustomDatEditor &editor, TZanDatRecord &record) : FE
         auto *box = new TGridGroupBox(QString(), ft->InvCode + QStringLiteral("_tsGeneral"), ft->DataSet,
                                       inventoryRows(*ft), nullptr, {{"J", "TPS"}, {"I", "ISP"}},
                                       {QStringLiteral("FTId"), QStringLiteral("J"), QStringLiteral("I")});
-        box->setFlat(true);
+        // the page's box frames it already
+        box->setStyleSheet(QStringLiteral("QGroupBox#%1 { border: none; margin: 0px; padding: 0px; }")
+                               .arg(box->objectName()));
+        box->layout()->setContentsMargins(0, 0, 0, 0);
         if (holder) {
             auto *grid = qobject_cast<QGridLayout *>(holder->layout());
             if (grid)
