@@ -253,6 +253,20 @@ TEST_F(DatDocument, APoleMeasuredBefore2021IsAdjustedAndTheFieldSaysSo) {
     EXPECT_TRUE(label->toolTip().contains(message)) << label->toolTip().toStdString();
     EXPECT_TRUE(control->toolTip().contains(message)) << control->toolTip().toStdString();
 
+    // the status bar: the focused field's name, and the notice as its hint
+    doc.activateWindow();
+    ASSERT_TRUE(apptest::WaitFor([&]() { return doc.isActiveWindow(); }));
+    auto *name = doc.StatusBar()->findChild<QLabel *>(QStringLiteral("StatusFieldName"));
+    auto *hint = doc.StatusBar()->findChild<QLabel *>(QStringLiteral("StatusFieldHint"));
+    ASSERT_TRUE(name && hint);
+    const_cast<QWidget *>(control)->setFocus();
+    EXPECT_TRUE(apptest::WaitFor([&]() { return name->text() == QStringLiteral("SPL"); }));
+    EXPECT_EQ(hint->text(), message);
+    auto *yacht = doc.findChild<QWidget *>(QStringLiteral("Control_YachtName"));
+    yacht->setFocus();
+    EXPECT_TRUE(apptest::WaitFor([&]() { return name->text() == QStringLiteral("YachtName"); }));
+    EXPECT_TRUE(hint->text().startsWith(QStringLiteral("Name of the yacht"))) << hint->text().toStdString();
+
     // a file of this year's rules has nothing adjusted
     Doc.reset();
     TDatEditor &current = Open(Copy(QStringLiteral("Aurora.dxt"), QStringLiteral("Aurora.dxt")));
