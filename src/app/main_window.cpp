@@ -497,13 +497,6 @@ void TRAVEditorMainForm::AddDocumentWindow(editor::TDocumentEditor *view) {
         open += other->isHidden() ? 0 : 1;
     FMdiArea->addSubWindow(sub);
     view->setWindowTitle(view->WindowCaption());
-    const QSize area = FMdiArea->viewport()->size();
-    const QSize size = sub->sizeHint().boundedTo(area).expandedTo(QSize(std::min(area.width(), 320),
-                                                                        std::min(area.height(), 240)));
-    QPoint position(28 * (open % 8), 28 * (open % 8));
-    if (position.x() + size.width() > area.width() || position.y() + size.height() > area.height())
-        position = QPoint(0, 0);
-    sub->setGeometry(QRect(position, size));
     FDocSelector->AddButton(sub);
 
     const auto refresh = [this, sub, view]() {
@@ -521,6 +514,14 @@ void TRAVEditorMainForm::AddDocumentWindow(editor::TDocumentEditor *view) {
         UpdateActions();
     });
     sub->show();
+    // shown, the window knows its frame: placed before anything is painted
+    const QSize area = FMdiArea->viewport()->size();
+    const QSize size = sub->sizeHint().boundedTo(area).expandedTo(QSize(std::min(area.width(), 320),
+                                                                        std::min(area.height(), 240)));
+    QPoint position(28 * (open % 8), 28 * (open % 8));
+    if (position.x() + size.width() > area.width() || position.y() + size.height() > area.height())
+        position = QPoint(0, 0);
+    sub->setGeometry(QRect(position, size));
     FMdiArea->setActiveSubWindow(sub);
     FDocSelector->Press(sub);
     UpdateActions();

@@ -85,7 +85,8 @@ TDatEditor::TDatEditor(const QString &fileName, QWidget *parent)
         FGrids->Refresh();
         emit DocumentChanged();
     });
-    connect(FEditor, &TCustomDatEditor::HintChanged, this, [this](const QString &hint) { ShowHint(hint); });
+    connect(FEditor, &TCustomDatEditor::FieldFocused, FFieldName, &QLabel::setText);
+    connect(FEditor, &TCustomDatEditor::HintChanged, FFieldHint, &QLabel::setText);
     // the yacht's name is captioned like the box around it
     if (auto *label = FEditor->findChild<QLabel *>(QStringLiteral("Label_YachtName")))
         label->setFont(label->parentWidget()->font());
@@ -160,6 +161,21 @@ void TDatEditor::Prepare() {
     emit DocumentChanged();
 }
 
+void TDatEditor::ShowSavedRecord() {
+    // the record as read back goes into the row (derived values may have been
+    // recomputed), which becomes the unchanged state with the history kept
+    TDataSet &row = FEditor->DataSet();
+    row.Edit();
+    try {
+        FDatRecord->SaveToDataSet(row);
+        row.Post();
+    } catch (...) {
+        row.Cancel();
+        throw;
+    }
+    FEditor->AcceptRow();
+}
+
 void TDatEditor::Reload() {
     {
         TBusyCursor busy;
@@ -167,18 +183,6 @@ void TDatEditor::Reload() {
         Prepare();
     }
     ShowLoadWarnings();
-}
-
-void TDatEditor::ShowHint(const QString &hint) {
-    // "name: hint" shows the name in the first panel and the hint in the second
-    const qsizetype colon = hint.indexOf(QStringLiteral(": "));
-    if (colon > 0 && !hint.left(colon).contains(QLatin1Char(' '))) {
-        FFieldName->setText(hint.left(colon));
-        FFieldHint->setText(hint.mid(colon + 2));
-    } else {
-        FFieldName->setText(QString());
-        FFieldHint->setText(hint);
-    }
 }
 
 QString TDatEditor::Identity() const {
@@ -234,7 +238,7 @@ void TDatEditor::Save() {
         // what was written is what the window shows from now on; the edits
         // stay undoable, and undoing them all leads to a modified document
         FDatRecord->LoadDat(FDatFile);
-        FEditor->AcceptRow();
+        ShowSavedRecord();
     }
     FGrids->Refresh();
     setWindowTitle(WindowCaption());

@@ -97,7 +97,7 @@ private:
     void Load(const QString &fileName);
     void SetDatFile(const QString &fileName);
     void Prepare();
-    void ShowHint(const QString &hint);
+    void ShowSavedRecord();
 
     std::unique_ptr<TZanDatRecord> FDatRecord;
     QString FDatFile;

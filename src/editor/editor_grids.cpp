@@ -44,6 +44,8 @@ int Scaled(const QWidget *w, int designPixels) { return designPixels * w->logica
 
 // The sail grids are sized for this many rows.
 constexpr int kSailGridRows = 5;
+// A grid asks for the width of its columns up to this many design pixels.
+constexpr int kMaxGridWidth = 900;
 
 // The box of the page with this caption (a box the plan leaves empty for a
 // grid); nullptr when the page has none.
@@ -85,20 +87,29 @@ TGridGroupBox::TGridGroupBox(const QString &title, const QString &name, TDataSet
     FGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     layout->addWidget(FGrid);
 
+    FitColumns();
+    // the columns follow when the dataset's columns are shown or hidden
+    connect(FModel, &QAbstractItemModel::modelReset, this, [this]() { FitColumns(); });
+    FitHeight();
+}
+
+void TGridGroupBox::FitColumns() {
     if (!FOnly.isEmpty())
         for (int c = 0; c < FModel->columnCount(); ++c)
             FGrid->setColumnHidden(c, !FOnly.contains(FModel->ColumnAt(c)->FieldName(), Qt::CaseInsensitive));
     // a column as wide as its header or its widest cell, whichever is wider
     FGrid->resizeColumnsToContents();
-    for (int c = 0; c < FModel->columnCount(); ++c)
+    int total = 0;
+    for (int c = 0; c < FModel->columnCount(); ++c) {
         FGrid->setColumnWidth(c, std::max(FGrid->columnWidth(c), FGrid->horizontalHeader()->sectionSizeHint(c)));
-    // the columns follow when the dataset's columns are shown or hidden
-    connect(FModel, &QAbstractItemModel::modelReset, this, [this]() {
-        if (!FOnly.isEmpty())
-            for (int c = 0; c < FModel->columnCount(); ++c)
-                FGrid->setColumnHidden(c, !FOnly.contains(FModel->ColumnAt(c)->FieldName(), Qt::CaseInsensitive));
-    });
-    FitHeight();
+        if (!FGrid->isColumnHidden(c))
+            total += FGrid->columnWidth(c);
+    }
+    // as wide as its columns (up to a limit, beyond it the grid scrolls), so
+    // that a box in a column of boxes does not cut them
+    total += FGrid->verticalHeader()->sizeHint().width() + 2 * FGrid->frameWidth() +
+             FGrid->verticalScrollBar()->sizeHint().width();
+    FGrid->setMinimumWidth(std::min(total, Scaled(FGrid, kMaxGridWidth)));
 }
 
 void TGridGroupBox::FitHeight() {
@@ -111,14 +122,6 @@ void TGridGroupBox::FitHeight() {
     FGrid->setFixedHeight(rows + header + frame + scroll);
 }
 
-void TGridGroupBox::SetColumnVisible(const QString &field, bool visible) {
-    const int column = FModel->ColumnOf(field);
-    if (column < 0)
-        return;
-    if (!FOnly.isEmpty() && !FOnly.contains(field, Qt::CaseInsensitive))
-        visible = false;
-    FGrid->setColumnHidden(column, !visible);
-}
 
 // -------------------------------------------------------------------- TEditorGrids
 
@@ -152,6 +155,8 @@ TEditorGrids::TEditorGrids(TCustomDatEditor &editor, TZanDatRecord &record) : FE
         case TInventoryKind::miMhFt: {
             TGridGroupBox *box =
                 Add(QStringLiteral("tsMultihull"), nullptr, t.InvCode, t.InvName, t.DataSet, inventoryRows(t));
+            // a narrow grid: what does not fit scrolls
+            box->Grid()->setMinimumWidth(std::min(box->Grid()->minimumWidth(), Scaled(box, 400)));
             box->setMaximumWidth(Scaled(box, 400));
             break;
         }
@@ -165,7 +170,10 @@ TEditorGrids::TEditorGrids(TCustomDatEditor &editor, TZanDatRecord &record) : FE
         auto *box = new TGridGroupBox(QString(), ft->InvCode + QStringLiteral("_tsGeneral"), ft->DataSet,
                                       inventoryRows(*ft), nullptr, {{"J", "TPS"}, {"I", "ISP"}},
                                       {QStringLiteral("FTId"), QStringLiteral("J"), QStringLiteral("I")});
-        box->setFlat(true);
+        // the page's box frames it already
+        box->setStyleSheet(QStringLiteral("QGroupBox#%1 { border: none; margin: 0px; padding: 0px; }")
+                               .arg(box->objectName()));
+        box->layout()->setContentsMargins(0, 0, 0, 0);
         if (holder) {
             auto *grid = qobject_cast<QGridLayout *>(holder->layout());
             if (grid)
@@ -213,14 +221,29 @@ void TEditorGrids::Refresh() {
     const form::TEditorPlan &plan = FEditor.Plan();
     const form::TPlanBox *mizzenRig = plan.FindBox(QStringLiteral("tsGeneral"), QStringLiteral("Mizzen rig"));
     const bool mizzenShown = mizzenRig && mizzenRig->Visible;
-    const bool oneDesign = form::TRecordRow(FRecord).IsOneDesign();
+    const bool oneDesign = FRecord.IsOneDesign();
+    // a column the pages decide about is shown or hidden in its table, and
+    // every grid of the table reads its columns again
+    std::vector<TDataSet *> changed;
+    for (const form::TGridColumnState &c : plan.GridColumns) {
+        for (const TEntry &e : FEntries) {
+            if (e.Code != c.Table)
+                continue;
+            TDataSet &dataSet = e.Box->Model()->DataSet();
+            TDataColumn *column = dataSet.FindField(c.Column);
+            if (column && column->Visible() != c.Visible) {
+                column->SetVisible(c.Visible);
+                changed.push_back(&dataSet);
+            }
+            break;
+        }
+    }
     for (const TEntry &e : FEntries) {
+        if (std::find(changed.begin(), changed.end(), &e.Box->Model()->DataSet()) != changed.end())
+            e.Box->Model()->RefreshColumns();
         if (e.Mizzen && e.Box->parentWidget())
             e.Box->setVisible(mizzenShown);
         e.Box->Grid()->setEnabled(!oneDesign);
-        for (const form::TGridColumnState &c : plan.GridColumns)
-            if (c.Table == e.Code)
-                e.Box->SetColumnVisible(c.Column, c.Visible);
     }
 }
 

@@ -16,7 +16,8 @@
 //
 // The grids follow their datasets as they change (the models observe them);
 // `Refresh` applies what depends on the editor's row: the columns that follow
-// the pages (the plan's grid columns), the mizzen grids, and one-design
+// the pages (the plan's grid columns: shown or hidden in the table's dataset,
+// which every grid of the table follows), the mizzen grids, and one-design
 // records, whose grids are disabled.
 
 #include <QGroupBox>
@@ -46,11 +47,10 @@ public:
     QTableView *Grid() const { return FGrid; }
     TDataSetModel *Model() const { return FModel; }
     int GridRowCount() const { return FRowCount; }
-    // Hides or shows a column by field name (a column the box does not show stays hidden).
-    void SetColumnVisible(const QString &field, bool visible);
 
 private:
     void FitHeight();
+    void FitColumns();
 
     QTableView *FGrid = nullptr;
     TDataSetModel *FModel = nullptr;

@@ -14,8 +14,10 @@
 #include "app/settings.h"
 #include "core/errors.h"
 #include "core/program.h"
-#include "editor/record_view.h"
+#include "editor/dat_document.h"
+#include "editor/dat_editor.h"
 #include "online/desktop_association.h"
+#include "record/dat_record.h"
 #include "online/hand_off.h"
 #include "reports/report_builder.h"
 #include "app/report_windows_module.h"
@@ -30,7 +32,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QUndoStack>
 #include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -125,8 +131,10 @@ TEST_F(MainWindow, EveryCommandHasItsCaptionShortcutAndHint) {
         {"aSaveAs", "Save &As...", "Ctrl+Shift+S", "Saves the active data file with a new name"},
         {"aMeasurementPrint", "Print", "Ctrl+P", "Print RAV Measurements Sheet"},
         {"aMerge", "&Merge", "Ctrl+G", "Merge data of current file with data from an existing DAT file"},
-        {"aRevert", "&Revert", "Ctrl+Z",
+        {"aRevert", "&Revert", "",
          "Undo all changes to the DAT file and revert all field values to the initial ones"},
+        {"aUndo", "&Undo", "Ctrl+Z", "Undo the last change of the active data file"},
+        {"aRedo", "&Redo", "Ctrl+Shift+Z", "Redo the last undone change of the active data file"},
         {"aBoatDrawing", "Drawing", "Ctrl+W", "Display boat drawing"},
         {"aSailDrawing", "Sails", "Ctrl+Alt+J", "Draw sails"},
         {"aVisOffset", "Offset Viewer / Editor", "Ctrl+Alt+F12", ""},
@@ -172,8 +180,8 @@ TEST_F(MainWindow, MenuAndToolbarHoldTheCommandsInTheirOrder) {
             captions << button->text();
     }
     EXPECT_EQ(names, (QStringList{"aNew", "aOpen", "aImport", "aSave", "aSaveAs", "aMeasurementPrint", "aMerge",
-                                  "aRevert", "aBoatDrawing", "aValidate", "aSailDrawing", "aCompare",
-                                  "aConvertUnits", "aPrintSails"}));
+                                  "aRevert", "aUndo", "aRedo", "aBoatDrawing", "aValidate", "aSailDrawing",
+                                  "aCompare", "aConvertUnits", "aPrintSails"}));
     EXPECT_EQ(captions.value(4), QStringLiteral("Save As..."));
     EXPECT_EQ(tools->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
     for (QAction *a : tools->actions())
@@ -216,6 +224,99 @@ TEST_F(MainWindow, CommandsFollowTheActiveDocumentAndItsModifiedState) {
         EXPECT_FALSE(enabled(name)) << name;
     for (const char *name : {"aNew", "aOpen", "aImport", "aExit", "aMeasurementForm", "aAbout", "aCheckVer"})
         EXPECT_TRUE(enabled(name)) << name;
+}
+
+// Types `text` into the line edit `name` of a data editor and commits it with Enter.
+void TypeInto(QWidget *doc, const QString &name, const QString &text) {
+    auto *edit = doc->findChild<QLineEdit *>(name);
+    ASSERT_NE(edit, nullptr) << name.toStdString();
+    edit->setFocus();
+    edit->selectAll();
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, ch.unicode(), Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(edit, &press);
+    }
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(edit, &enter);
+    apptest::ProcessEvents(2);
+}
+
+TEST_F(MainWindow, UndoAndRedoFollowTheActiveEditor) {
+    NewForm();
+    const QString aurora = Copy("Aurora.dxt", "Aurora.dxt");
+    const QString kittiwake = Copy("Kittiwake.dxt", "Kittiwake.dxt");
+    Form->OpenDat(aurora);
+    Form->OpenDat(kittiwake);
+    auto *doc = qobject_cast<editor::TDatEditor *>(Form->DocumentWindow(aurora)->widget());
+    ASSERT_NE(doc, nullptr);
+    const auto name = [doc]() { return doc->findChild<QLineEdit *>(QStringLiteral("Control_YachtName"))->text(); };
+    QAction *undo = Action("aUndo");
+    QAction *redo = Action("aRedo");
+    Form->MdiArea()->setActiveSubWindow(Form->DocumentWindow(aurora));
+    Form->UpdateActions();
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+    EXPECT_EQ(undo->text(), QStringLiteral("&Undo"));
+
+    TypeInto(doc, QStringLiteral("Control_YachtName"), QStringLiteral("Borealis"));
+    Form->UpdateActions();
+    ASSERT_TRUE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+    ASSERT_FALSE(doc->UndoStack()->undoText().isEmpty());
+    EXPECT_EQ(undo->text(), QStringLiteral("&Undo ") + doc->UndoStack()->undoText());
+    EXPECT_TRUE(Action("aSave")->isEnabled());
+
+    // the other document has nothing to undo
+    Form->MdiArea()->setActiveSubWindow(Form->DocumentWindow(kittiwake));
+    Form->UpdateActions();
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_EQ(undo->text(), QStringLiteral("&Undo"));
+
+    // undone: the value is back and the document unmodified; redone: changed again
+    Form->MdiArea()->setActiveSubWindow(Form->DocumentWindow(aurora));
+    Form->UpdateActions();
+    undo->trigger();
+    EXPECT_EQ(name(), QStringLiteral("Aurora"));
+    EXPECT_FALSE(doc->Modified());
+    EXPECT_FALSE(undo->isEnabled());
+    ASSERT_TRUE(redo->isEnabled());
+    EXPECT_EQ(redo->text(), QStringLiteral("&Redo ") + doc->UndoStack()->redoText());
+    EXPECT_FALSE(Action("aSave")->isEnabled());
+    redo->trigger();
+    EXPECT_EQ(name(), QStringLiteral("Borealis"));
+    EXPECT_TRUE(doc->Modified());
+
+    // Revert keeps its question and clears the history
+    TModalAnswerer answers;
+    answers.Answer(QMessageBox::Yes);
+    Action("aRevert")->trigger();
+    EXPECT_TRUE(answers.Done());
+    EXPECT_EQ(answers.Texts, QStringList{QStringLiteral("Undo all changes?")});
+    EXPECT_EQ(name(), QStringLiteral("Aurora"));
+    EXPECT_FALSE(doc->Modified());
+    Form->UpdateActions();
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+}
+
+TEST_F(MainWindow, ADataEditorWindowFitsItsPagesIntoTheArea) {
+    NewForm();
+    Form->OpenDat(Copy("Aurora.dxt", "Aurora.dxt"));
+    QMdiSubWindow *sub = Form->MdiArea()->currentSubWindow();
+    ASSERT_NE(sub, nullptr);
+    auto *doc = qobject_cast<editor::TDatEditor *>(sub->widget());
+    ASSERT_NE(doc, nullptr);
+    const QSize area = Form->MdiArea()->viewport()->size();
+    EXPECT_TRUE(QRect(QPoint(0, 0), area).contains(sub->geometry()));
+    // as large as the pages want, unless the area is smaller
+    const QSize wanted = doc->Editor()->PreferredSize();
+    EXPECT_GE(doc->width(), std::min(wanted.width(), area.width() - 40));
+    EXPECT_GE(doc->height(), std::min(wanted.height(), area.height() - 80));
+    // never larger than the screen
+    const QSize screen = doc->screen()->availableGeometry().size();
+    EXPECT_LE(doc->sizeHint().width(), screen.width());
+    EXPECT_LE(doc->sizeHint().height(), screen.height());
+    ASSERT_NE(doc->findChild<QStatusBar *>(QStringLiteral("StatusBar")), nullptr);
 }
 
 // ------------------------------------------------------------------ documents
@@ -358,6 +459,30 @@ TEST_F(MainWindow, ALegacyFileOpensAsAnUnsavedDocumentAndSaveAsksForItsName) {
     EXPECT_TRUE(answers.Unexpected.isEmpty()) << answers.Unexpected.join(' ').toStdString();
 }
 
+TEST_F(MainWindow, AFileOfANewerDataVersionOpensAfterAWarning) {
+    NewForm();
+    const QString path = Dir.filePath(QStringLiteral("Future.dxt"));
+    QByteArray text = apptest::FileText(apptest::Example(QStringLiteral("Aurora.dxt")));
+    ASSERT_TRUE(text.contains("<INPUT version=\""));
+    const qsizetype at = text.indexOf("<INPUT version=\"") + 16;
+    text.replace(at, text.indexOf('"', at) - at, "2999");
+    apptest::WriteFile(path, text);
+
+    TModalAnswerer answers;
+    answers.Answer(QMessageBox::Ok);
+    Form->OpenDat(path);
+    EXPECT_TRUE(answers.Done());
+    EXPECT_EQ(answers.Captions, QStringList{QStringLiteral("Warning!")});
+    ASSERT_EQ(answers.Texts.size(), 1);
+    EXPECT_TRUE(answers.Texts.first().contains(path)) << answers.Texts.first().toStdString();
+    EXPECT_TRUE(answers.Texts.first().contains(QStringLiteral("2999")));
+    EXPECT_EQ(DocumentCount(), 1);
+    auto *doc = qobject_cast<editor::TDocumentEditor *>(Form->DocumentWindow(path)->widget());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_FALSE(doc->Modified());
+    EXPECT_TRUE(doc->Record().LoadWarnings.isEmpty());   // told once
+}
+
 TEST_F(MainWindow, ClosingAskForUnsavedDocumentsAndCancelKeepsThem) {
     NewForm();
     Action("aNew")->trigger();
@@ -382,7 +507,7 @@ TEST_F(MainWindow, ClosingAskForUnsavedDocumentsAndCancelKeepsThem) {
 
 TEST_F(MainWindow, ANewDocumentIsNumberedAndSavedUnderTheChosenName) {
     NewForm();
-    const int number = editor::TRecordView::NextNewDocumentNumber();
+    const int number = editor::TDatEditor::NextNewDocumentNumber();
     Action("aNew")->trigger();
     auto *view = qobject_cast<editor::TDocumentEditor *>(Form->MdiArea()->currentSubWindow()->widget());
     ASSERT_NE(view, nullptr);
