@@ -78,10 +78,8 @@
 
 #include "app/main_window.h"
 #include "app/settings.h"
-#include "core/program.h"
 #include "editor/dat_editor.h"
 #include "editor/document_editor.h"
-#include "editor/my_check_box.h"
 #include "record/dat_record.h"
 
 #include <gtest/gtest.h>
@@ -120,7 +118,6 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
-#include <QUndoStack>
 #include <QXmlStreamReader>
 
 #include <memory>
