@@ -40,7 +40,9 @@
 // for its control "Control<n>_<field>". A control is typed into, chosen from
 // or clicked only while it is on the selected page, shown and enabled, as a
 // user could. Any step may carry "answer": "yes"|"no"|"cancel" for a question
-// the step brings up (default yes); boxes with OK alone are acknowledged.
+// the step brings up (default yes); boxes with OK alone are acknowledged. An
+// error box (critical icon) fails the step unless the step says
+// "error": TEXT, and then one must come up containing TEXT.
 //
 // Expectations (all optional):
 //   "modified": bool        the document's modified state
@@ -258,6 +260,7 @@ private:
     bool Load();
     bool Open();
     void Step(const QJsonObject &step);
+    void StepActions(const QJsonObject &step);
     void Expect(const QJsonObject &expect);
     void TearDown();
 
@@ -291,6 +294,7 @@ private:
     QString FChooseFile;          // for a save dialog; empty: cancel it
     QStringList FMessages;        // every box shown: "caption: text"
     QStringList FDialogs;         // every file dialog: its title
+    QStringList FErrors;          // error boxes of the current step
     QTimer FTimer;
     QPointer<QWidget> FAnswered;
 };
@@ -506,6 +510,8 @@ void TScenarioRun::AnswerModal() {
     FAnswered = w;
     if (auto *box = qobject_cast<QMessageBox *>(w)) {
         FMessages << box->windowTitle() + QStringLiteral(": ") + box->text();
+        if (box->icon() == QMessageBox::Critical)
+            FErrors << box->text();
         QMessageBox::StandardButton button = QMessageBox::Ok;
         if (box->button(QMessageBox::Yes)) {
             if (FAnswer == QLatin1String("no"))
@@ -599,6 +605,16 @@ bool TScenarioRun::Open() {
 void TScenarioRun::Step(const QJsonObject &step) {
     FAnswer = step.value(QLatin1String("answer")).toString(QStringLiteral("yes"));
     FChooseFile.clear();
+    FErrors.clear();
+    StepActions(step);
+    const QString error = step.value(QLatin1String("error")).toString();
+    if (error.isEmpty() && !FErrors.isEmpty())
+        Fail(QStringLiteral("error box: %1").arg(FErrors.join(QStringLiteral(" | "))));
+    else if (!error.isEmpty() && !FErrors.join(QLatin1Char('\n')).contains(error))
+        Fail(QStringLiteral("no error box said \"%1\"").arg(error));
+}
+
+void TScenarioRun::StepActions(const QJsonObject &step) {
     // back in the main window after a box or dialog, as the window manager does it
     if (FForm && QApplication::activeWindow() != FForm.get()) {
         FForm->activateWindow();
