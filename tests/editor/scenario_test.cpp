@@ -21,7 +21,10 @@
 //
 // Steps (one key each, plus the options named):
 //   {"page": "tsPropeller"}          select that tab (it must be a tab)
-//   {"type": CONTROL, "text": T}     focus, select all, type T (empty: delete), Tab
+//   {"type": CONTROL, "text": T}     focus, select all, type T (empty: delete), Tab;
+//                                    "then": K presses K instead of Tab ("Return",
+//                                    "Escape"; "" for nothing: the typing stays
+//                                    uncommitted in the control)
 //   {"choose": CONTROL, "item": D}   pick the entry D from the combo's list by mouse
 //   {"click": CONTROL}               mouse click in the middle of the control
 //   {"key": CONTROL, "keys": K}      the key sequence K ("Delete", "Ctrl+PgUp")
@@ -73,6 +76,7 @@
 //                           own for a check box) among those, and of its top
 //                           among the tops, of the box's shown controls
 //                           (its page must be the selected one)
+//   "focus": CONTROL        the control that has the keyboard focus
 //   "messages": [TEXT]      boxes shown so far contained these texts
 //   "closed": bool          the document's window is gone (or still open)
 // A failed step fails the test naming the scenario file and the step index
@@ -659,7 +663,10 @@ void TScenarioRun::StepActions(const QJsonObject &step) {
             QTest::keyClick(target, Qt::Key_Delete);
         else
             QTest::keyClicks(target, text);
-        QTest::keyClick(target, Qt::Key_Tab);
+        const QKeySequence then =
+            QKeySequence::fromString(step.value(QLatin1String("then")).toString(QStringLiteral("Tab")));
+        for (int i = 0; i < then.count(); ++i)
+            QTest::keyClick(target, then[i].key(), then[i].keyboardModifiers());
         Pump(20);
     } else if (step.contains(QLatin1String("choose"))) {
         const QString name = step.value(QLatin1String("choose")).toString();
@@ -822,6 +829,14 @@ void TScenarioRun::Expect(const QJsonObject &expect) {
     for (const QString &name : names("disabled"))
         if (QWidget *w = Find(name); w && w->isEnabled())
             Fail(QStringLiteral("%1 is enabled").arg(name));
+    if (expect.contains(QLatin1String("focus"))) {
+        const QString name = expect.value(QLatin1String("focus")).toString();
+        QWidget *w = Find(name);
+        QWidget *focus = QApplication::focusWidget();
+        if (w && !(focus == w || (focus && w->isAncestorOf(focus))))
+            Fail(QStringLiteral("the focus is on %1, not on %2")
+                     .arg(focus ? focus->objectName() : QStringLiteral("nothing"), name));
+    }
     for (const QString &name : names("marked"))
         if (QWidget *w = Find(name); w && !Marked(w))
             Fail(QStringLiteral("%1 has no change mark").arg(name));
