@@ -137,10 +137,19 @@ TCustomDatEditor::TCustomDatEditor(TZanDatRecord &record, QWidget *parent)
 }
 
 TCustomDatEditor::~TCustomDatEditor() {
-    // the controls commit on focus loss: nothing may reach the row while the window goes
+    // the controls commit on focus loss: nothing may reach the row while the
+    // window goes, so they go first, cut off from the editor
     FShowing = true;
-    for (TControlWidgets &w : FControls)
+    for (TControlWidgets &w : FControls) {
         w.Control->removeEventFilter(this);
+        w.Control->disconnect(this);
+    }
+    for (QScrollArea *page : FPages)
+        page->viewport()->removeEventFilter(this);
+    qDeleteAll(FPages);
+    FPages.clear();
+    FControls.clear();
+    FBoxes.clear();
 }
 
 // Pages --------------------------------------------------------------------------------------
@@ -170,9 +179,11 @@ void TCustomDatEditor::BuildPages() {
         area->viewport()->installEventFilter(this);   // the wheel scrolls by half pages
         auto *content = new QWidget;
         content->setObjectName(page.Name + QStringLiteral("_Content"));
-        // the two columns of boxes (and a side column for the page's buttons),
-        // below them the page's tables
+        // a bar for the page's buttons, the two columns of boxes, below them the page's tables
         auto *outer = new QVBoxLayout(content);
+        auto *bar = new QHBoxLayout;
+        bar->setObjectName(page.Name + QStringLiteral("_Bar"));
+        outer->addLayout(bar);
         auto *columns = new QHBoxLayout;
         outer->addLayout(columns);
         auto *tables = new QVBoxLayout;
@@ -183,9 +194,6 @@ void TCustomDatEditor::BuildPages() {
         int height[2] = {0, 0};
         for (QVBoxLayout *c : column)
             columns->addLayout(c);
-        auto *side = new QVBoxLayout;
-        side->setObjectName(page.Name + QStringLiteral("_Side"));
-        columns->addLayout(side);
         columns->addStretch(1);
         for (int bi = 0; bi < static_cast<int>(page.Boxes.size()); ++bi) {
             TBoxWidgets box;
@@ -271,13 +279,10 @@ void TCustomDatEditor::BuildBox(int pageIndex, int boxIndex, QWidget *parent, TB
 }
 
 void TCustomDatEditor::BuildExtraButtons() {
-    auto sideOf = [this](const char *page) {
-        QScrollArea *area = PageWidget(QString::fromLatin1(page));
-        return area ? area->widget()->findChild<QVBoxLayout *>(QString::fromLatin1(page) + QStringLiteral("_Side"))
-                    : nullptr;
-    };
-    // "Show additional data": the boxes and pages shown on request
-    if (QVBoxLayout *side = sideOf("tsGeneral")) {
+    // "Show additional data": the boxes and pages shown on request, at the top of the General page
+    QScrollArea *generalPage = PageWidget(QStringLiteral("tsGeneral"));
+    if (QHBoxLayout *bar = generalPage ? generalPage->widget()->findChild<QHBoxLayout *>(QStringLiteral("tsGeneral_Bar"))
+                                       : nullptr) {
         FShowAdditional = new QToolButton;
         FShowAdditional->setObjectName(QStringLiteral("ShowAdditionalData"));
         FShowAdditional->setText(QStringLiteral("Show additional data"));
@@ -292,8 +297,8 @@ void TCustomDatEditor::BuildExtraButtons() {
             FShowActions << a;
         }
         FShowAdditional->setMenu(menu);
-        side->addWidget(FShowAdditional, 0, Qt::AlignTop | Qt::AlignRight);
-        side->addStretch(1);
+        bar->addWidget(FShowAdditional);
+        bar->addStretch(1);
     }
     // "Show Inventory": in the place of the inventory boxes while they are hidden
     for (const TBoxWidgets &box : FBoxes) {
@@ -301,15 +306,13 @@ void TCustomDatEditor::BuildExtraButtons() {
         if (FPlan.Pages[box.Page].Name != QLatin1String("tsIncTest") ||
             plan.Caption != QLatin1String("Measurement inventory"))
             continue;
-        auto *column = qobject_cast<QVBoxLayout *>(box.Group->parentWidget()->layout());
+        // the column of boxes that holds the inventory box
         QVBoxLayout *holder = nullptr;
-        // the column layout that holds the box
-        const auto layouts = box.Group->parentWidget()->findChildren<QVBoxLayout *>();
-        for (QVBoxLayout *l : layouts)
+        for (QVBoxLayout *l : box.Group->parentWidget()->findChildren<QVBoxLayout *>())
             if (l->indexOf(box.Group) >= 0)
                 holder = l;
         if (!holder)
-            holder = column;
+            continue;
         FShowInventory = new QToolButton;
         FShowInventory->setObjectName(QStringLiteral("ShowInventory"));
         FShowInventory->setText(QStringLiteral("Show Inventory"));
@@ -317,11 +320,14 @@ void TCustomDatEditor::BuildExtraButtons() {
             FPlan.ShowInventory();
             Refresh();
         });
-        if (holder)
-            holder->insertWidget(holder->indexOf(box.Group), FShowInventory, 0, Qt::AlignLeft);
+        holder->insertWidget(holder->indexOf(box.Group), FShowInventory, 0, Qt::AlignLeft);
     }
-    // "Select strut drive": the standard drives' dimensions
-    if (QVBoxLayout *side = sideOf("tsPropeller")) {
+    // "Select strut drive": the standard drives' dimensions, right of the installation list
+    const TControlWidgets *installation = nullptr;
+    for (const TControlWidgets &w : FControls)
+        if (!installation && PlanOf(w).Field == QLatin1String("PI"))
+            installation = &w;
+    if (installation) {
         FStrutDrive = new QToolButton;
         FStrutDrive->setObjectName(QStringLiteral("SelectStrutDrive"));
         FStrutDrive->setText(QStringLiteral("Select strut drive"));
@@ -332,8 +338,15 @@ void TCustomDatEditor::BuildExtraButtons() {
             connect(menu->addAction(MenuCaption(drives[i])), &QAction::triggered, this,
                     [this, i] { StrutDriveChosen(i); });
         FStrutDrive->setMenu(menu);
-        side->addWidget(FStrutDrive, 0, Qt::AlignTop | Qt::AlignRight);
-        side->addStretch(1);
+        // in the box's last grid column, which takes what the pairs leave over
+        for (const TBoxWidgets &box : FBoxes)
+            if (box.Page == installation->Page && box.Box == installation->Box) {
+                int last = 0;
+                for (int c = 0; c < box.Grid->columnCount(); ++c)
+                    if (box.Grid->columnStretch(c) > 0)
+                        last = c;
+                box.Grid->addWidget(FStrutDrive, 0, last, Qt::AlignLeft | Qt::AlignVCenter);
+            }
     }
 }
 
@@ -344,8 +357,9 @@ QWidget *TCustomDatEditor::CreateControl(const form::TPlanControl &c, QWidget *p
         auto *edit = new TDecimalLineEdit(parent);
         if (c.Def) {
             edit->SetFloatField(c.Def->FieldType == TZanFieldType::ftR8);
-            if (c.Def->HasValidChars)
-                edit->SetValidChars(c.Def->ValidChars);
+            // the characters the row's column accepts (a number field: digits, sign, separator)
+            if (const TDataColumn *column = FDataSet->FindField(c.Field))
+                edit->SetValidChars(column->ValidChars());
             if (c.Def->HasAlignment && c.Def->Alignment == TFieldAlignment::taRightJustify)
                 edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         }
@@ -421,7 +435,10 @@ void TCustomDatEditor::ConnectControl(int index) {
     case form::TControlKind::ckEdit: {
         auto *edit = static_cast<TDecimalLineEdit *>(w.Control);
         connect(edit, &TDecimalLineEdit::Committed, this, [this, index] { CommitControl(index); });
-        connect(edit, &TDecimalLineEdit::CommitRequested, this, [this, index] { FocusNext(index); });
+        connect(edit, &TDecimalLineEdit::CommitRequested, this, [this, index, edit] {
+            if (!edit->Uncommitted())   // a refused value keeps the focus
+                FocusNext(index);
+        });
         break;
     }
     case form::TControlKind::ckCombo:
@@ -484,7 +501,9 @@ void TCustomDatEditor::ShowValue(TControlWidgets &w, const form::TPlanControl &c
     case form::TControlKind::ckCombo: {
         auto *combo = static_cast<TQuillComboBox *>(w.Control);
         if (c.Def) {
-            combo->ShowValue(row.DisplayText(c.Field));
+            // the entry the plan shows (found by code or by number), else the value itself
+            const QString stored = row.DisplayText(c.Field);
+            combo->ShowIndex(form::ComboIndex(c.StoredItems, stored), stored);
         } else {
             // a performance feature: the plan's text is the option's name
             const QSignalBlocker block(combo);
@@ -546,7 +565,9 @@ void TCustomDatEditor::ApplyControlState(TControlWidgets &w, const form::TPlanCo
         QFont f = w.MenuButton->font();
         f.setBold(c.Changed);
         w.MenuButton->setFont(f);
-        w.MenuButton->setEnabled(enabled || (c.SwapButton && !c.ReadOnly && c.MenuShown));
+        // the menu stays usable while its field's control is disabled: a special
+        // value (TL "Tapered") or a default (CREW) is left through the menu
+        w.MenuButton->setEnabled(!c.ReadOnly);
         if (QMenu *menu = w.MenuButton->menu()) {
             const QList<QAction *> actions = menu->actions();
             for (int i = 0; i < actions.size(); ++i)
@@ -655,6 +676,12 @@ void TCustomDatEditor::Refresh() {
     const form::TDataSetRow row(FRecord, *FDataSet);
     const form::TDataSetRow accepted(FRecord, *FDataSet, FAccepted);
     FPlan.ApplyStates(row, &accepted);
+    // a field whose state could not be worked out is told once ("... while DoInit of ...")
+    if (FPlan.Errors != FReportedErrors) {
+        FReportedErrors = FPlan.Errors;
+        if (!FReportedErrors.isEmpty())
+            emit EditFailed(FReportedErrors.join(QLatin1Char('\n')));
+    }
     const bool wasShowing = FShowing;
     FShowing = true;
     std::vector<bool> boxChanged(FBoxes.size(), false);
@@ -663,8 +690,7 @@ void TCustomDatEditor::Refresh() {
         TShown &s = w.Shown;
         // only what differs from what is shown is shown again
         const bool dateChanged = c.Kind == form::TControlKind::ckDate && s.Value != row.Value(c.Field);
-        const bool comboForeign = c.Kind == form::TControlKind::ckCombo;
-        if (!s.Valid || s.Text != c.Text || dateChanged || comboForeign)
+        if (!s.Valid || s.Text != c.Text || dateChanged)
             ShowValue(w, c, row);
         if (!s.Valid || s.Enabled != c.Enabled || s.Changed != c.Changed || s.Italic != c.Italic ||
             s.MenuChecked != c.MenuChecked || s.MenuShown != c.MenuShown) {
@@ -728,7 +754,11 @@ void TCustomDatEditor::AcceptRow() {
 }
 
 void TCustomDatEditor::CancelRow() {
-    form::WriteRow(*FDataSet, FAccepted);
+    try {
+        form::WriteRow(*FDataSet, FAccepted);
+    } catch (const std::exception &e) {
+        ReportFailure(-1, QString::fromUtf8(e.what()));
+    }
     FUndo->clear();
     // typing not committed yet goes as well
     for (TControlWidgets &w : FControls)
@@ -822,7 +852,7 @@ bool TCustomDatEditor::ChangeRow(int index, const QString &caption, const std::f
     } catch (const std::exception &e) {
         FDataSet->Cancel();
         const auto *rav = dynamic_cast<const ERavError *>(&e);
-        ReportFailure(index, rav ? rav->Message() : QString::fromLocal8Bit(e.what()));
+        ReportFailure(index, rav ? rav->Message() : QString::fromUtf8(e.what()));
         return false;
     }
     const form::TRowValues after = form::CopyRow(*FDataSet);
@@ -849,14 +879,15 @@ bool TCustomDatEditor::Assign(int index, const QString &caption, const std::vect
 }
 
 void TCustomDatEditor::WriteCells(const std::vector<TCellChange> &cells, bool after) {
+    // the values were the row's own: writing them back is refused only by a broken column
     FDataSet->Edit();
     try {
         for (const TCellChange &cell : cells)
             FDataSet->Fields(cell.Column).SetValue(after ? cell.After : cell.Before);
         FDataSet->Post();
-    } catch (...) {
+    } catch (const std::exception &e) {
         FDataSet->Cancel();
-        throw;
+        ReportFailure(-1, QString::fromUtf8(e.what()));
     }
 }
 
@@ -1031,6 +1062,24 @@ bool TCustomDatEditor::ScrollPage(QObject *watched, QEvent *event) {
     return true;
 }
 
+// A memo or date edit holds a change not committed yet.
+bool TCustomDatEditor::Uncommitted(int index) const {
+    const TControlWidgets &w = FControls[static_cast<size_t>(index)];
+    switch (PlanOf(w).Kind) {
+    case form::TControlKind::ckMemo:
+        return static_cast<const QPlainTextEdit *>(w.Control)->toPlainText() != textformat::ToLineFeeds(w.Shown.Text);
+    case form::TControlKind::ckDate: {
+        const auto *date = static_cast<const QDateEdit *>(w.Control);
+        const TFieldValue v = date->date() <= date->minimumDate()
+                                  ? TFieldValue()
+                                  : TFieldValue::DateTime(textformat::DateToDayNumber(date->date()));
+        return v != w.Shown.Value;
+    }
+    default:
+        return false;
+    }
+}
+
 // The field controls' events pass here first.
 bool TCustomDatEditor::eventFilter(QObject *watched, QEvent *event) {
     switch (event->type()) {
@@ -1059,7 +1108,8 @@ bool TCustomDatEditor::eventFilter(QObject *watched, QEvent *event) {
             FocusNext(index);
             return true;
         }
-        if (key->key() == Qt::Key_Escape && PlainKey(key) &&
+        // Escape, and Undo while something is typed, put the row's value back
+        if (((key->key() == Qt::Key_Escape && PlainKey(key)) || (key->matches(QKeySequence::Undo) && Uncommitted(index))) &&
             (kind == form::TControlKind::ckDate || kind == form::TControlKind::ckMemo)) {
             RestoreControl(index);
             return true;
@@ -1080,6 +1130,14 @@ bool TCustomDatEditor::eventFilter(QObject *watched, QEvent *event) {
             (key->key() == Qt::Key_PageDown || key->key() == Qt::Key_PageUp)) {
             event->accept();
             return true;
+        }
+        // Undo in a memo or date with typing not committed restores the control, not the row
+        if (key->matches(QKeySequence::Undo)) {
+            const int index = IndexOfControl(watched);
+            if (index >= 0 && Uncommitted(index)) {
+                event->accept();
+                return true;
+            }
         }
         break;
     }

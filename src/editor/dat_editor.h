@@ -11,8 +11,10 @@
 //     code combo, a three-state check box, a date edit with its calendar, a
 //     memo or a display label) and, with a menu, the tool button
 //     "MenuButton_<field>" shown in the label's place when the plan says so;
-//   - visible, enabled, the change mark (bold label) and italics as the
-//     plan's states give them;
+//   - visible, enabled, the change mark (a green caption and bold text; a
+//     check box: green text) and italics as the plan's states give them;
+//     label colours and styles from the field's font description, obsolete
+//     fields grey, a field notice yellow;
 //   - Ctrl+PageDown and Ctrl+PageUp anywhere in the editor select the next and
 //     the previous tab, wrapping around at either end;
 //   - Enter in a control commits it and moves to the next control of the page,
@@ -30,8 +32,11 @@
 //     state, `StoreRow` writes the row back into the record, `AcceptRow`
 //     makes the current row the unchanged state (after a save), `CancelRow`
 //     goes back to it;
-//   - every committed edit is one step of `UndoStack`, named after the field;
-//     the stack is clean exactly when the row equals the accepted state;
+//   - every committed edit is one step of `UndoStack`, named after the field
+//     ("Edit LOA"; a menu entry or the ISP swap storing several fields is one
+//     step); undo and redo show the control's page and focus the control; the
+//     stack is clean at the accepted state (`RowModified` compares the row
+//     itself, so editing a value back is unmodified too);
 //   - `RowChanged` follows every change of the row (an edit, undo, redo,
 //     cancel), after values and states are shown again; `HintChanged` gives
 //     the status-bar text of the control that has the focus.
@@ -41,6 +46,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -121,7 +127,8 @@ signals:
     void HintChanged(const QString &hint);
     // The field whose control has the focus ("" for none).
     void FieldFocused(const QString &field);
-    // A value the user entered could not be stored (the control keeps the focus).
+    // A value the user entered could not be stored (the control keeps the focus),
+    // or the states of fields could not be worked out (one line per field).
     void EditFailed(const QString &message);
 
 protected:
@@ -196,6 +203,7 @@ private:
     void ToggleShow(int which, bool on);
     bool ScrollPage(QObject *watched, QEvent *event);
     void ReportFailure(int index, const QString &message);
+    bool Uncommitted(int index) const;
 
     TZanDatRecord &FRecord;
     form::TEditorPlan FPlan;
@@ -211,6 +219,7 @@ private:
     std::vector<TBoxWidgets> FBoxes;
     std::vector<TControlWidgets> FControls;
     QHash<QString, QString> FNotices;    // field -> notice
+    QStringList FReportedErrors;         // the plan's state errors last told
     QToolButton *FShowAdditional = nullptr;
     QList<QAction *> FShowActions;
     QToolButton *FShowInventory = nullptr;

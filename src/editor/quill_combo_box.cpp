@@ -87,6 +87,23 @@ void TQuillComboBox::ShowValue(const QString &fieldText) {
     }
 }
 
+void TQuillComboBox::ShowIndex(int index, const QString &value) {
+    const bool listed = index >= 0 && index < count() - (FForeignIndex >= 0 ? 1 : 0);
+    FShownValue = listed && index < FStoredItems.size() ? FStoredItems[index] : value;
+    DropForeign();
+    if (listed) {
+        SelectIndex(index);
+    } else if (!value.isEmpty()) {
+        const QSignalBlocker block(this);
+        FForeignValue = value;
+        addItem(value);
+        FForeignIndex = count() - 1;
+        setCurrentIndex(FForeignIndex);
+    } else {
+        SelectIndex(-1);
+    }
+}
+
 TFieldValue TQuillComboBox::StoredValue() const {
     if (FForeignIndex >= 0 && currentIndex() == FForeignIndex)
         return TFieldValue::Text(FForeignValue);

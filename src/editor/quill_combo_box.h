@@ -49,6 +49,8 @@ public:
 
     // Shows the field's value as its text (the field's own text in the user's locale).
     void ShowValue(const QString &fieldText);
+    // Shows entry `index`; with none (-1), `value` as itself (nothing when it is empty).
+    void ShowIndex(int index, const QString &value);
     // The value to store for what is shown (see the top of this header).
     TFieldValue StoredValue() const;
     // The value shown is not in the list and is shown as itself.

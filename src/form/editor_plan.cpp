@@ -40,24 +40,25 @@ QString PlainCaption(const QString &caption) {
     return out;
 }
 
-QString ComboText(const QStringList &items, const QStringList &storedItems, const QString &stored) {
+int ComboIndex(const QStringList &storedItems, const QString &stored) {
     if (stored.isEmpty())
-        return QString();
-    int found = -1;
+        return -1;
     for (int i = 0; i < storedItems.size(); ++i)
-        if (storedItems[i].compare(stored, Qt::CaseInsensitive) == 0) {
-            found = i;
-            break;
+        if (storedItems[i].compare(stored, Qt::CaseInsensitive) == 0)
+            return i;
+    int found = -1;
+    double v = 0;
+    if (textformat::ParseInvariantFloat(stored.trimmed(), v))
+        for (int i = 0; i < storedItems.size(); ++i) {
+            double s = 0;
+            if (textformat::ParseInvariantFloat(storedItems[i], s) && std::fabs(s - v) < 1e-9)
+                found = i;   // the last equal item is taken
         }
-    if (found < 0) {
-        double v = 0;
-        if (textformat::ParseInvariantFloat(stored.trimmed(), v))
-            for (int i = 0; i < storedItems.size(); ++i) {
-                double s = 0;
-                if (textformat::ParseInvariantFloat(storedItems[i], s) && std::fabs(s - v) < 1e-9)
-                    found = i;   // the last equal item is taken
-            }
-    }
+    return found;
+}
+
+QString ComboText(const QStringList &items, const QStringList &storedItems, const QString &stored) {
+    const int found = ComboIndex(storedItems, stored);
     if (found >= 0 && found < items.size())
         return items[found];
     return stored;

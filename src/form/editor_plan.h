@@ -132,6 +132,8 @@ private:
 // The description a combo shows for a stored text: found by code (ignoring
 // case), else by number (so "1.0" finds "1"); a value not in the list shows itself.
 QString ComboText(const QStringList &items, const QStringList &storedItems, const QString &stored);
+// The index of that description in the list; -1 when the value shows itself or is empty.
+int ComboIndex(const QStringList &storedItems, const QString &stored);
 
 // A grid column whose visibility follows the pages shown.
 struct TGridColumnState {

@@ -4,6 +4,7 @@
 #include "form/editor_plan.h"
 
 #include "core/errors.h"
+#include "core/numeric.h"
 #include "record/cert_types.h"
 #include "record/performance_features.h"
 #include "core/text_format.h"
@@ -146,8 +147,12 @@ QString TEditorPlan::StrutCaption(const TPlanRow &row) const {
     for (const TStrutDef &d : Definitions->Struts()) {
         bool equal = true;
         for (int k = 0; k < 4 && equal; ++k) {
-            const std::optional<double> cur = Number(row, QString::fromLatin1(fields[k]));
-            const double want = metric ? d.Values[k] : units::ToImperial(TSaveEntityType::sentLength, d.Values[k]);
+            const QString field = QString::fromLatin1(fields[k]);
+            const std::optional<double> cur = Number(row, field);
+            double want = metric ? d.Values[k] : units::ToImperial(TSaveEntityType::sentLength, d.Values[k]);
+            // as the field stores it: a converted dimension is rounded by the field's scale
+            if (const TFieldDef *def = Definitions->Find(field))
+                want = numeric::DecimalCeiling(def->Scale, want);
             equal = cur && std::fabs(*cur - want) < 1e-6;
         }
         if (equal)

@@ -14,6 +14,7 @@
 #include "record/dat_record.h"
 
 #include "../qt_printers.h"
+#include "plan_checks.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -34,6 +35,7 @@
 #include <gtest/gtest.h>
 
 using namespace editor;
+using namespace editortest;
 
 namespace {
 
@@ -56,138 +58,6 @@ const TEditorCase kCases[] = {
     {"Aurora.dxt", "MUIN", "tsMultihull", "tsSYRA"},
     {"Aurora.dxt", "ORC", nullptr, "tsSYRA"},
 };
-
-QStringList TabNames(const QTabWidget *tabs) {
-    QStringList names;
-    for (int i = 0; i < tabs->count(); ++i)
-        names << tabs->widget(i)->objectName();
-    return names;
-}
-
-// What a control shows, read from the widget; empty for a date (checked apart).
-QString WidgetText(const QWidget *w) {
-    if (auto *edit = qobject_cast<const TDecimalLineEdit *>(w))
-        return edit->text();
-    if (auto *combo = qobject_cast<const TQuillComboBox *>(w))
-        return combo->currentText();
-    if (auto *check = qobject_cast<const TmyCheckBox *>(w)) {
-        switch (check->checkState()) {
-        case Qt::Checked: return QStringLiteral("1");
-        case Qt::Unchecked: return QStringLiteral("0");
-        default: return QString();
-        }
-    }
-    if (auto *memo = qobject_cast<const QPlainTextEdit *>(w))
-        return memo->toPlainText();
-    if (auto *label = qobject_cast<const QLabel *>(w))
-        return label->text();
-    return QString();
-}
-
-bool HasKind(const QWidget *w, form::TControlKind kind) {
-    switch (kind) {
-    case form::TControlKind::ckEdit: return qobject_cast<const TDecimalLineEdit *>(w) != nullptr;
-    case form::TControlKind::ckCombo: return qobject_cast<const TQuillComboBox *>(w) != nullptr;
-    case form::TControlKind::ckCheck: return qobject_cast<const TmyCheckBox *>(w) != nullptr;
-    case form::TControlKind::ckDate: return qobject_cast<const QDateEdit *>(w) != nullptr;
-    case form::TControlKind::ckMemo: return qobject_cast<const QPlainTextEdit *>(w) != nullptr;
-    case form::TControlKind::ckDisplay: return qobject_cast<const QLabel *>(w) != nullptr;
-    }
-    return false;
-}
-
-// The control's cell in its box's grid: {row, column}; {-1, -1} when not placed.
-std::pair<int, int> GridCell(QWidget *w) {
-    auto *grid = w->parentWidget() ? qobject_cast<QGridLayout *>(w->parentWidget()->layout()) : nullptr;
-    if (!grid)
-        return {-1, -1};
-    const int index = grid->indexOf(w);
-    if (index < 0)
-        return {-1, -1};
-    int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
-    grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
-    return {row, column};
-}
-
-// Compares every box and field control of the window with the plan; returns
-// the number of controls compared.
-int ExpectWindowShowsPlan(const TCustomDatEditor &window, const TZanDatRecord &record) {
-    const form::TEditorPlan &plan = window.Plan();
-    int checked = 0;
-    for (const form::TPlanPage &page : plan.Pages) {
-        QScrollArea *area = window.PageWidget(page.Name);
-        if (!area) {
-            ADD_FAILURE() << page.Name.toStdString();
-            continue;
-        }
-        for (const form::TPlanBox &box : page.Boxes) {
-            const auto groups = area->findChildren<QGroupBox *>();
-            const bool titled = std::any_of(groups.begin(), groups.end(), [&](const QGroupBox *g) {
-                return g->title() == box.Caption && g->isVisibleTo(area) == box.Visible;
-            });
-            EXPECT_TRUE(titled) << page.Name.toStdString() << " / " << box.Caption.toStdString();
-            for (const form::TPlanControl &c : box.Controls) {
-                if (c.IsGap)
-                    continue;
-                const std::string where = page.Name.toStdString() + " / " + box.Caption.toStdString() + " / " +
-                                          c.ControlName.toStdString();
-                auto *w = area->findChild<QWidget *>(c.ControlName);
-                if (!w) {
-                    ADD_FAILURE() << where << " missing";
-                    continue;
-                }
-                EXPECT_TRUE(HasKind(w, c.Kind)) << where << " is a " << w->metaObject()->className();
-                // a control shows when its box shows and the plan shows it
-                const bool shown = box.Visible && c.Visible;
-                EXPECT_EQ(w->isVisibleTo(area), shown) << where;
-                EXPECT_EQ(w->isEnabled(), c.Enabled) << where;
-                EXPECT_EQ(w->font().italic(), c.Italic) << where;
-                if (c.Kind == form::TControlKind::ckDate) {
-                    const TFieldValue v = form::TRecordRow(record).Value(c.Field);
-                    auto *date = static_cast<QDateEdit *>(w);
-                    if (v.kind() == TFieldValue::Kind::DateTime)
-                        EXPECT_EQ(date->date(), textformat::DayNumberToDate(v.dateTime())) << where;
-                    else
-                        EXPECT_EQ(date->text().trimmed(), QString()) << where;
-                    EXPECT_TRUE(date->calendarPopup()) << where;
-                } else {
-                    EXPECT_EQ(WidgetText(w), textformat::ToLineFeeds(c.Text)) << where;
-                }
-                if (c.Kind == form::TControlKind::ckCombo || c.Kind == form::TControlKind::ckDate) {
-                    EXPECT_TRUE(TWheelGuard::Installed(w)) << where;
-                }
-                if (c.Kind == form::TControlKind::ckCheck) {
-                    EXPECT_EQ(static_cast<TmyCheckBox *>(w)->text(), c.Label) << where;
-                } else {
-                    auto *label = area->findChild<QLabel *>(c.LabelName);
-                    EXPECT_NE(label, nullptr) << where;
-                    if (label) {
-                        EXPECT_EQ(label->text(), c.Label) << where;
-                        EXPECT_EQ(label->isVisibleTo(area), shown && !c.MenuShown) << where;
-                    }
-                }
-                auto *menuButton = area->findChild<QToolButton *>(c.MenuButtonName);
-                EXPECT_EQ(menuButton != nullptr, !c.Menu.isEmpty() || c.SwapButton) << where;
-                if (menuButton) {
-                    EXPECT_EQ(menuButton->isVisibleTo(area), shown && c.MenuShown) << where;
-                    if (menuButton->menu()) {
-                        EXPECT_EQ(menuButton->menu()->actions().size(), c.Menu.size()) << where;
-                    }
-                }
-                // placed in its box's grid at the plan's row; plan column n is grid columns 2n, 2n+1
-                const auto cell = GridCell(w);
-                if (c.Visible) {
-                    EXPECT_EQ(cell.first, c.Row) << where;
-                    EXPECT_EQ(cell.second, c.Column * 2 + (c.Kind == form::TControlKind::ckCheck ? 0 : 1)) << where;
-                } else {
-                    EXPECT_EQ(cell.first, -1) << where << " hidden but placed";
-                }
-                ++checked;
-            }
-        }
-    }
-    return checked;
-}
 
 class DatEditorPages : public ::testing::TestWithParam<TEditorCase> {};
 

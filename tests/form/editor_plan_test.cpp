@@ -598,3 +598,40 @@ TEST(EditorPlanStates, AFailingFieldIsReportedAndTheOthersGoOn) {
     f.plan.ApplyStates(TRecordRow(f.record));
     EXPECT_TRUE(f.plan.Errors.isEmpty());
 }
+
+// The strut drives: a chosen drive's dimensions in the record's units, which
+// the strut box's caption then names; the ISP swap exchanges the two values.
+TEST(EditorPlanChoices, StrutDrivesInBothUnitSystemsAndTheIspSwap) {
+    for (const char *metric : {"1", "0"}) {
+        SCOPED_TRACE(std::string("Metric ") + metric);
+        TPlanFixture f;
+        f.Set("Metric", QLatin1String(metric));
+        f.Set("Propeller", "3");
+        f.Set("PI", "2");
+        const QStringList drives = f.plan.StrutDrives();
+        ASSERT_GE(drives.size(), 2);
+        const std::vector<TAssignment> values = f.plan.StrutChoice(1, TRecordRow(f.record));
+        ASSERT_EQ(values.size(), 4u);
+        EXPECT_EQ(values[0].Field, QStringLiteral("sdST1"));
+        const double st1 = f.record.Definitions().Struts()[1].Values[0];
+        EXPECT_NEAR(values[0].Value.toNumber(), *metric == '1' ? st1 : st1 / 0.3048, 1e-9);
+        for (const TAssignment &a : values)
+            f.record.GetDatField(a.Field)->SetValue(a.Value);
+        EXPECT_TRUE(f.plan.StrutCaption(TRecordRow(f.record)).endsWith(QStringLiteral("(%1)").arg(drives[1])));
+        EXPECT_TRUE(f.plan.StrutChoice(drives.size(), TRecordRow(f.record)).empty());
+    }
+
+    TPlanFixture f;
+    f.Set("ISP", "15.6");
+    f.Set("ISPAlt", "14.2");
+    const TPlanControl &isp = f.Control("ISP");
+    const std::vector<TAssignment> swap = f.plan.SwapChoice(isp, TRecordRow(f.record));
+    ASSERT_EQ(swap.size(), 2u);
+    EXPECT_EQ(swap[0].Field, QStringLiteral("ISP"));
+    EXPECT_EQ(swap[0].Value, TFieldValue::Real(14.2));
+    EXPECT_EQ(swap[1].Field, QStringLiteral("ISPAlt"));
+    EXPECT_EQ(swap[1].Value, TFieldValue::Real(15.6));
+    f.Set("ISPAlt", "15.6");
+    EXPECT_TRUE(f.plan.SwapChoice(isp, TRecordRow(f.record)).empty());   // nothing to exchange
+    EXPECT_TRUE(f.plan.SwapChoice(f.Control("LOA"), TRecordRow(f.record)).empty());
+}
