@@ -2,6 +2,7 @@
 
 #include "editor/dat_editor.h"
 #include "editor/dataset_model.h"
+#include "form/dataset_row.h"
 #include "form/editor_plan.h"
 #include "record/dat_record.h"
 #include "record/inventory.h"
@@ -221,7 +222,8 @@ void TEditorGrids::Refresh() {
     const form::TEditorPlan &plan = FEditor.Plan();
     const form::TPlanBox *mizzenRig = plan.FindBox(QStringLiteral("tsGeneral"), QStringLiteral("Mizzen rig"));
     const bool mizzenShown = mizzenRig && mizzenRig->Visible;
-    const bool oneDesign = FRecord.IsOneDesign();
+    // the row, not the record: FileOff may have been edited since the load
+    const bool oneDesign = form::TDataSetRow(FRecord, FEditor.DataSet()).IsOneDesign();
     // a column the pages decide about is shown or hidden in its table, and
     // every grid of the table reads its columns again
     std::vector<TDataSet *> changed;

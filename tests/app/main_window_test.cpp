@@ -50,6 +50,7 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
+#include <QtTest/QTest>
 #include <QUrl>
 
 #include <memory>
@@ -283,6 +284,18 @@ TEST_F(MainWindow, UndoAndRedoFollowTheActiveEditor) {
     EXPECT_EQ(redo->text(), QStringLiteral("&Redo ") + doc->UndoStack()->redoText());
     EXPECT_FALSE(Action("aSave")->isEnabled());
     redo->trigger();
+    EXPECT_EQ(name(), QStringLiteral("Borealis"));
+    EXPECT_TRUE(doc->Modified());
+
+    // the keys: Ctrl+Z and Ctrl+Shift+Z, from the control that has the focus
+    Form->activateWindow();
+    ASSERT_TRUE(WaitFor([&]() { return Form->isActiveWindow(); }));
+    doc->findChild<QLineEdit *>(QStringLiteral("Control_SailNo"))->setFocus();
+    ASSERT_TRUE(WaitFor([&]() { return QApplication::focusWidget() != nullptr; }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(name(), QStringLiteral("Aurora"));
+    EXPECT_FALSE(doc->Modified());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(name(), QStringLiteral("Borealis"));
     EXPECT_TRUE(doc->Modified());
 

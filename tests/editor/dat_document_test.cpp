@@ -137,6 +137,7 @@ struct TOpenCase {
     const char *DatFile;      // the document's file (in the folder) unless a new document
     const char *Identity;     // the file it answers to (in the folder) unless a new document
     const char *FileOff;      // FileOff after opening; nullptr: as the file has it
+    bool OneDesign;           // its tables are read-only: the grids are disabled
 };
 
 void PrintTo(const TOpenCase &c, std::ostream *os) { *os << c.Name; }
@@ -181,6 +182,9 @@ TEST_P(DatDocumentOpen, EachKindOfNameGivesItsDocument) {
     // nothing is written by opening
     EXPECT_EQ(FileText(namesake), QByteArray("an older data file"));
     EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files).size(), c.Example ? 2 : 1);
+    const auto *grid = doc.findChild<QTableView *>(QStringLiteral("Grid_main_tsSailsInv"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->isEnabled(), !c.OneDesign);
     // the pages start with the first one, the status bar below them
     EXPECT_EQ(doc.Editor()->Tabs()->currentIndex(), 0);
     ASSERT_NE(doc.findChild<QStatusBar *>(QStringLiteral("StatusBar")), nullptr);
@@ -188,11 +192,11 @@ TEST_P(DatDocumentOpen, EachKindOfNameGivesItsDocument) {
 }
 
 const TOpenCase kOpenCases[] = {
-    {"data file", "Aurora.dxt", "Aurora.dxt", false, false, "Aurora.dxt", "Aurora.dxt", "AURORA.OFF"},
-    {"legacy file", "Petrel.dat", "Petrel.dat", true, false, "Petrel.dxt", "Petrel.dat", nullptr},
-    {"one-design file", "Aurora.dxt", "Sirocco.OD", true, true, nullptr, nullptr, "Sirocco.OD"},
-    {"one-design file, lower case", "Aurora.dxt", "Sirocco.od", true, true, nullptr, nullptr, "Sirocco.od"},
-    {"new document", nullptr, "", true, true, nullptr, nullptr, ""},
+    {"data file", "Aurora.dxt", "Aurora.dxt", false, false, "Aurora.dxt", "Aurora.dxt", "AURORA.OFF", false},
+    {"legacy file", "Petrel.dat", "Petrel.dat", true, false, "Petrel.dxt", "Petrel.dat", nullptr, false},
+    {"one-design file", "Aurora.dxt", "Sirocco.OD", true, true, nullptr, nullptr, "Sirocco.OD", true},
+    {"one-design file, lower case", "Aurora.dxt", "Sirocco.od", true, true, nullptr, nullptr, "Sirocco.od", true},
+    {"new document", nullptr, "", true, true, nullptr, nullptr, "", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Names, DatDocumentOpen, ::testing::ValuesIn(kOpenCases),

@@ -210,6 +210,34 @@ TEST(QuillComboBox, ShowsValuesByTheirDescription) {
     }
 }
 
+// The editor shows the entry its plan found (by code or by number), or the
+// value itself when there is none; Escape goes back to what was shown.
+TEST(QuillComboBox, ShowIndexShowsAnEntryOrTheValueItself) {
+    TQuillComboBox combo;
+    combo.SetItems({"Intl", "Club"}, {"RAV", "CLUB"});
+    combo.ShowIndex(1, QStringLiteral("club"));
+    EXPECT_EQ(combo.currentText(), QStringLiteral("Club"));
+    EXPECT_FALSE(combo.ShowsForeignValue());
+    EXPECT_EQ(combo.StoredValue(), TFieldValue::Text("CLUB"));
+
+    combo.ShowIndex(-1, QStringLiteral("JAYC"));
+    EXPECT_EQ(combo.currentText(), QStringLiteral("JAYC"));
+    EXPECT_TRUE(combo.ShowsForeignValue());
+    EXPECT_EQ(combo.StoredValue(), TFieldValue::Text("JAYC"));
+    EXPECT_EQ(combo.Items(), (QStringList{"Intl", "Club"}));
+    combo.setCurrentIndex(0);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&combo, &escape);
+    EXPECT_EQ(combo.currentText(), QStringLiteral("JAYC"));
+
+    combo.ShowIndex(0, QString());
+    EXPECT_EQ(combo.count(), 2);   // the foreign value went
+    EXPECT_EQ(combo.currentText(), QStringLiteral("Intl"));
+    combo.ShowIndex(-1, QString());
+    EXPECT_EQ(combo.currentIndex(), -1);
+    EXPECT_TRUE(combo.StoredValue().isNull());
+}
+
 TEST(QuillComboBox, NumbersAreReadInTheUsersLocale) {
     const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
