@@ -41,6 +41,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -172,6 +173,17 @@ TEST_F(MainWindow, MenuAndToolbarHoldTheCommandsInTheirOrder) {
     EXPECT_EQ(FileMenuTexts(),
               (QStringList{"&New", "&Open", "Import", "&Save", "Save &As...", "Print", "&Merge", "&Revert", "Drawing",
                            "Sails", "Offset Viewer / Editor", "-", "RAV Measurements Input Form", "-", "E&xit"}));
+    const auto *edit = Form->findChild<QMenu *>(QStringLiteral("EditMenu"));
+    ASSERT_NE(edit, nullptr);
+    QStringList editNames;
+    for (const QAction *a : edit->actions())
+        editNames << a->objectName();
+    EXPECT_EQ(editNames, (QStringList{"aUndo", "aRedo"}));
+    QStringList menus;
+    for (const QAction *a : Form->menuBar()->actions())
+        menus << a->text();
+    EXPECT_EQ(menus, (QStringList{"&File", "&Edit", "&View", "&Options", "&Window"}));
+
     const auto *tools = Form->findChild<QToolBar *>(QStringLiteral("ToolBar"));
     ASSERT_NE(tools, nullptr);
     QStringList names, captions;
