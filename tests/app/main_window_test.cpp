@@ -271,7 +271,12 @@ TEST_F(MainWindow, UndoAndRedoFollowTheActiveEditor) {
     EXPECT_FALSE(redo->isEnabled());
     EXPECT_EQ(undo->text(), QStringLiteral("&Undo"));
 
+    QToolButton *button = Form->DocSelector()->Button(Form->DocumentWindow(aurora));
+    ASSERT_NE(button, nullptr);
+    const auto state = [button]() { return button->property("documentState").toString(); };
+    EXPECT_EQ(state(), QStringLiteral("saved"));
     TypeInto(doc, QStringLiteral("Control_YachtName"), QStringLiteral("Borealis"));
+    EXPECT_EQ(state(), QStringLiteral("modified"));   // the selector marks the edit at once
     Form->UpdateActions();
     ASSERT_TRUE(undo->isEnabled());
     EXPECT_FALSE(redo->isEnabled());
@@ -291,6 +296,7 @@ TEST_F(MainWindow, UndoAndRedoFollowTheActiveEditor) {
     undo->trigger();
     EXPECT_EQ(name(), QStringLiteral("Aurora"));
     EXPECT_FALSE(doc->Modified());
+    EXPECT_EQ(state(), QStringLiteral("saved"));
     EXPECT_FALSE(undo->isEnabled());
     ASSERT_TRUE(redo->isEnabled());
     EXPECT_EQ(redo->text(), QStringLiteral("&Redo ") + doc->UndoStack()->redoText());
