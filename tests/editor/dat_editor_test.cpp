@@ -127,7 +127,7 @@ TEST_P(DatEditorPages, WindowShowsThePlanControlByControl) {
                     uniform = false;   // a memo is several lines high
                 auto *w = tabs->widget(i)->findChild<QWidget *>(c.ControlName);
                 ASSERT_NE(w, nullptr);
-                const int y = w->geometry().center().y();
+                const int y = w->mapTo(tabs->widget(i), w->rect().center()).y();
                 const auto [it, added] = rowCenter.emplace(c.Row, y);
                 if (!added) {
                     EXPECT_NEAR(it->second, y, 2) << c.ControlName.toStdString() << " row " << c.Row;
