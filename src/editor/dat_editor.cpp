@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -203,6 +204,7 @@ void TCustomDatEditor::BuildBox(int pageIndex, int boxIndex, QWidget *parent, TB
     // the field controls, below them what is put into the box (boxes, tables)
     out.Inner = new QVBoxLayout(out.Group);
     out.Inner->addLayout(out.Grid);
+    out.Inner->addStretch(1);   // a box taller than its controls keeps them at its top
     // the columns stand at the left; what is left over goes to a last, empty column
     int planColumns = 1;
     for (const form::TPlanControl &c : box.Controls)
@@ -338,6 +340,18 @@ QGroupBox *TCustomDatEditor::BoxWidget(int pageIndex, const QString &caption) co
 
 namespace {
 
+// A scroll area that scrolls its box sideways only: as high as the box and
+// its scroll bar, and content with any width the page gives it.
+class TSidewaysScroller : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override {
+        const QSize content = widget() ? widget()->sizeHint() : QSize();
+        return QSize(content.width(), content.height() + horizontalScrollBar()->sizeHint().height());
+    }
+    QSize minimumSizeHint() const override { return QSize(0, sizeHint().height()); }
+};
+
 // A box of the page that holds only a picture: square.
 void MakeSquare(QWidget *box, int side) {
     box->setFixedSize(side, side);
@@ -364,7 +378,7 @@ void TCustomDatEditor::ArrangePages() {
             for (TBoxWidgets &b : FBoxes)
                 if (b.Group == outer) {
                     inner->setFlat(flat);
-                    b.Inner->addWidget(inner);
+                    b.Inner->insertWidget(b.Inner->count() - 1, inner);   // above the closing stretch
                 }
         };
         const int gap = Scaled(content, 4);
@@ -451,7 +465,7 @@ void TCustomDatEditor::ArrangePages() {
             area->addLayout(top);
             // Miscellaneous scrolls sideways when the page is narrower than the box
             if (QGroupBox *misc = box("Miscellaneous")) {
-                auto *scroller = new QScrollArea(content);
+                auto *scroller = new TSidewaysScroller(content);
                 scroller->setObjectName(QStringLiteral("MiscellaneousScroller"));
                 scroller->setFrameShape(QFrame::NoFrame);
                 scroller->setWidgetResizable(true);
@@ -463,9 +477,8 @@ void TCustomDatEditor::ArrangePages() {
                 holderLayout->addWidget(misc, 0, Qt::AlignLeft | Qt::AlignTop);
                 holderLayout->addStretch(1);
                 scroller->setWidget(holder);
-                scroller->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-                scroller->setFixedHeight(misc->sizeHint().height() + scroller->horizontalScrollBar()->sizeHint().height());
                 area->addWidget(scroller);
+                FSideways = scroller;
             }
             auto *bottom = new QHBoxLayout;
             bottom->setSpacing(gap);
@@ -853,6 +866,11 @@ void TCustomDatEditor::ShowTabs() {
 }
 
 void TCustomDatEditor::ShowExtras() {
+    // browse buttons only while someone acts on their clicks
+    const bool handled = isSignalConnected(QMetaMethod::fromSignal(&TCustomDatEditor::FieldButtonClicked));
+    for (TControlWidgets &w : FControls)
+        if (w.Button && w.Button->isVisibleTo(w.Panel) != handled)
+            w.Button->setVisible(handled);
     if (FShowInventory)
         FShowInventory->setVisible(FPlan.ShowInventoryButton);
     if (FStrutDrive) {
@@ -911,6 +929,10 @@ void TCustomDatEditor::Refresh() {
     }
     ShowTabs();
     ShowExtras();
+    if (FSideways) {
+        FSideways->setFixedHeight(FSideways->sizeHint().height());
+        FSideways->updateGeometry();
+    }
     FShowing = wasShowing;
     // the window fits itself to the General page again when the mizzen box comes or goes
     const form::TPlanBox *mizzen = FPlan.FindBox(QStringLiteral("tsGeneral"), QStringLiteral("Mizzen rig"));

@@ -15,7 +15,8 @@
 //     its calendar, a memo or a display label), with a menu the tool button
 //     "MenuButton_<field>" shown in the label's place when the plan says so,
 //     and a browse button "Button<n>_<field>" where the plan asks for one
-//     (FieldButtonClicked tells its click);
+//     (FieldButtonClicked tells its click; the buttons are shown while that
+//     signal is connected, as of the next Refresh);
 //   - the boxes of a page arranged as its page calls for: on General the
 //     Certificate box at the left, Owner (with its Address and Comments
 //     boxes), Yacht and Hull to its right at one top and one height, the rig
@@ -258,6 +259,7 @@ private:
     QToolButton *FShowInventory = nullptr;
     QToolButton *FStrutDrive = nullptr;
     bool FMizzenShown = false;           // the mizzen box as last shown
+    QScrollArea *FSideways = nullptr;    // the super yacht's Miscellaneous box, scrolling sideways
 };
 
 } // namespace editor
