@@ -1415,8 +1415,12 @@ QSize TCustomDatEditor::PreferredSize() const {
     if (!general && !FPages.empty())
         general = FPages.front();
     QSize content;
-    if (general && general->widget())
+    if (general && general->widget()) {
+        // a box shown or hidden a moment ago counts at once
+        for (QLayout *l : general->widget()->findChildren<QLayout *>())
+            l->invalidate();
         content = general->widget()->sizeHint();
+    }
     const int tabBar = FTabs->tabBar()->sizeHint().height();
     const int frame = 2 * FTabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, FTabs) + 4;
     return QSize(content.width() + frame, content.height() + tabBar + frame);
