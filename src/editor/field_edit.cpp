@@ -113,6 +113,7 @@ void TDatFieldEdit::SetParts(QLabel *label, QToolButton *menuButton, QWidget *co
     if (FControl) {
         FControl->setParent(this);
         FLayout->addWidget(FControl, memo ? 1 : 0);
+        setFocusProxy(FControl);   // focusing the panel focuses its control
     }
     if (FButton) {
         FButton->setParent(this);
