@@ -586,9 +586,17 @@ QWidget *TCustomDatEditor::CreateControl(const form::TPlanControl &c, QWidget *p
     const int pixels = Scaled(control, form::DesignControlWidth(c));
     switch (c.Kind) {
     case form::TControlKind::ckCombo:
-    case form::TControlKind::ckDate:
-        control->setFixedWidth(std::max(pixels, control->sizeHint().width()));
+    case form::TControlKind::ckDate: {
+        // as wide as its widest entry needs in bold type (the change mark)
+        const QFont plain = control->font();
+        QFont bold = plain;
+        bold.setBold(true);
+        control->setFont(bold);
+        const int needed = control->sizeHint().width();
+        control->setFont(plain);
+        control->setFixedWidth(std::max({pixels, needed, control->sizeHint().width()}));
         break;
+    }
     case form::TControlKind::ckEdit: {
         auto *edit = static_cast<TDecimalLineEdit *>(control);
         const bool number = c.Def && (c.Def->FieldType == TZanFieldType::ftR8 || c.Def->FieldType == TZanFieldType::ftI4 ||
