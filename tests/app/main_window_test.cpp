@@ -41,6 +41,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -172,6 +173,17 @@ TEST_F(MainWindow, MenuAndToolbarHoldTheCommandsInTheirOrder) {
     EXPECT_EQ(FileMenuTexts(),
               (QStringList{"&New", "&Open", "Import", "&Save", "Save &As...", "Print", "&Merge", "&Revert", "Drawing",
                            "Sails", "Offset Viewer / Editor", "-", "RAV Measurements Input Form", "-", "E&xit"}));
+    const auto *edit = Form->findChild<QMenu *>(QStringLiteral("EditMenu"));
+    ASSERT_NE(edit, nullptr);
+    QStringList editNames;
+    for (const QAction *a : edit->actions())
+        editNames << a->objectName();
+    EXPECT_EQ(editNames, (QStringList{"aUndo", "aRedo"}));
+    QStringList menus;
+    for (const QAction *a : Form->menuBar()->actions())
+        menus << a->text();
+    EXPECT_EQ(menus, (QStringList{"&File", "&Edit", "&View", "&Options", "&Window"}));
+
     const auto *tools = Form->findChild<QToolBar *>(QStringLiteral("ToolBar"));
     ASSERT_NE(tools, nullptr);
     QStringList names, captions;
@@ -259,7 +271,12 @@ TEST_F(MainWindow, UndoAndRedoFollowTheActiveEditor) {
     EXPECT_FALSE(redo->isEnabled());
     EXPECT_EQ(undo->text(), QStringLiteral("&Undo"));
 
+    QToolButton *button = Form->DocSelector()->Button(Form->DocumentWindow(aurora));
+    ASSERT_NE(button, nullptr);
+    const auto state = [button]() { return button->property("documentState").toString(); };
+    EXPECT_EQ(state(), QStringLiteral("saved"));
     TypeInto(doc, QStringLiteral("Control_YachtName"), QStringLiteral("Borealis"));
+    EXPECT_EQ(state(), QStringLiteral("modified"));   // the selector marks the edit at once
     Form->UpdateActions();
     ASSERT_TRUE(undo->isEnabled());
     EXPECT_FALSE(redo->isEnabled());
@@ -279,6 +296,7 @@ TEST_F(MainWindow, UndoAndRedoFollowTheActiveEditor) {
     undo->trigger();
     EXPECT_EQ(name(), QStringLiteral("Aurora"));
     EXPECT_FALSE(doc->Modified());
+    EXPECT_EQ(state(), QStringLiteral("saved"));
     EXPECT_FALSE(undo->isEnabled());
     ASSERT_TRUE(redo->isEnabled());
     EXPECT_EQ(redo->text(), QStringLiteral("&Redo ") + doc->UndoStack()->redoText());
