@@ -85,6 +85,17 @@ TDatEditor::TDatEditor(const QString &fileName, QWidget *parent)
         FGrids->Refresh();
         emit DocumentChanged();
     });
+    // showing or hiding the mizzen rig fits the window to the General page
+    // again, unless it is maximised; never beyond the area it lives in
+    connect(FEditor, &TCustomDatEditor::PreferredSizeChanged, this, [this]() {
+        auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+        if (!sub || sub->isMaximized() || sub->isMinimized())
+            return;
+        QSize size = sub->sizeHint();
+        if (QMdiArea *area = sub->mdiArea())
+            size = size.boundedTo(area->viewport()->size());
+        sub->resize(size);
+    });
     connect(FEditor, &TCustomDatEditor::FieldFocused, FFieldName, &QLabel::setText);
     connect(FEditor, &TCustomDatEditor::HintChanged, FFieldHint, &QLabel::setText);
     // a refused value is told in the status bar (the editor beeps); fields

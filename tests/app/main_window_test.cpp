@@ -348,6 +348,30 @@ TEST_F(MainWindow, ADataEditorWindowFitsItsPagesIntoTheArea) {
     EXPECT_LE(doc->sizeHint().width(), screen.width());
     EXPECT_LE(doc->sizeHint().height(), screen.height());
     ASSERT_NE(doc->findChild<QStatusBar *>(QStringLiteral("StatusBar")), nullptr);
+
+    // showing and hiding the mizzen rig fits the window again (also after the
+    // user made it smaller) to what the General page wants now
+    QAction *showMizzen = doc->Editor()->ShowActions().value(0);
+    ASSERT_NE(showMizzen, nullptr);
+    const QSize before = doc->Editor()->PreferredSize();
+    for (int round = 0; round < 2; ++round) {
+        sub->resize(300, 200);
+        showMizzen->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(sub->size(), sub->sizeHint().boundedTo(area)) << round;
+        if (round == 0) {
+            EXPECT_GT(doc->Editor()->PreferredSize().height(), before.height());   // the mizzen box takes room
+        }
+    }
+    EXPECT_EQ(doc->Editor()->PreferredSize(), before);
+    // a maximised window stays as it is
+    sub->showMaximized();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(sub->isMaximized());
+    const QSize maximised = sub->size();
+    showMizzen->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sub->size(), maximised);
 }
 
 // ------------------------------------------------------------------ documents
