@@ -30,6 +30,7 @@
 #include "record/sail_dimensions.h"
 #include "xml/xml_document.h"
 
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -84,6 +85,10 @@ public:
     // Every name the setter knows, in the order `load` reads them (the
     // foretriangle list and the attribute fields included).
     static QStringList FieldNames();
+    // Every field `load` fills, by field name, with its value (`foretriangles`
+    // as a list of {"ftid", "i", "j", "jz", "furler", "hide"}, `mizm` as its
+    // girths and rig).
+    QJsonObject FieldsJson() const;
 
     // The record (nullptr for a diagram without one).
     const TZanDatRecord *dat() const { return fdat; }
