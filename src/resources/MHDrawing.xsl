@@ -45,7 +45,7 @@
     <xsl:variable name="outputLOA" select="(/ZAN/OUTPUT//LOA[number(.) = number(.)])[1]"/>
     <xsl:choose>
       <xsl:when test="$LOA != 0"><xsl:value-of select="$LOA"/></xsl:when>
-      <xsl:when test="number($outputLOA) != 0"><xsl:value-of select="number($outputLOA)"/></xsl:when>
+      <xsl:when test="$outputLOA and number($outputLOA) != 0"><xsl:value-of select="number($outputLOA)"/></xsl:when>
       <xsl:otherwise><xsl:value-of select="1.16 * ($J + $E)"/></xsl:otherwise>
     </xsl:choose>
   </xsl:variable>
