@@ -6,10 +6,12 @@
 
 #include "diagram/boat_diagram.h"
 #include "diagram/diagram_document.h"
+#include "core/program.h"
 #include "record/dat_record.h"
 
 #include <QFile>
-#include <QRegularExpression>
+#include <QDir>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -627,6 +629,45 @@ TEST(DiagramDocument, StylesheetsCompiledOncePerProcess) {
     for (int i = 0; i < 3; ++i)
         diagram::DiagramDocument(r);
     EXPECT_EQ(diagram::DiagramStylesheetCompileCount(), compiled);
+}
+
+// An override next to the executable replaces the embedded stylesheet on the
+// next diagram and is compiled once; removed, the embedded one is back.
+TEST(DiagramDocument, OverrideStylesheetNextToTheExecutable) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString savedFolder = program::ExecutableFolder();
+    program::SetExecutableFolder(dir.path());
+    struct Restore {
+        QString folder;
+        ~Restore() {
+            program::SetExecutableFolder(folder);
+            TResourceDM::Instance().Reset();
+        }
+    } restore{savedFolder};
+    TResourceDM::Instance().Reset();
+
+    TZanDatRecord r;
+    SmallYacht(r, "RAV");
+    EXPECT_EQ(diagram::DiagramDocument(r).root().attribute("version"), "1.13");
+    const int compiled = diagram::DiagramStylesheetCompileCount();
+
+    QFile file(QDir(dir.path()).filePath(QStringLiteral("BoatDrawing1.xsl")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+               "<xsl:template match='/'><boat version='9'><loa>7</loa></boat></xsl:template></xsl:stylesheet>");
+    file.close();
+    for (int i = 0; i < 2; ++i) {
+        const auto d = diagram::CreateDiagramData(r);
+        EXPECT_DOUBLE_EQ(d->loa, 7);
+        EXPECT_DOUBLE_EQ(d->p, 0);   // a field the override does not write loads as 0
+        EXPECT_TRUE(d->have_girths_jib);
+    }
+    EXPECT_EQ(diagram::DiagramStylesheetCompileCount(), compiled + 1);
+
+    ASSERT_TRUE(file.remove());
+    EXPECT_EQ(diagram::DiagramDocument(r).root().attribute("version"), "1.13");
+    EXPECT_EQ(diagram::DiagramStylesheetCompileCount(), compiled + 2);
 }
 
 } // namespace
