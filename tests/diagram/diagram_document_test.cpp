@@ -96,7 +96,12 @@ TEST(DiagramStylesheets, HullPlaceholdersFollowTheLengthOverall) {
          {},
          {{"loa", "10.000"}, {"sffp", "0.500"}, {"safp", "9.000"}, {"oh_fwd", "0.150"}, {"oh_aft", "9.000"},
           {"y", "0.060"}, {"ff", "1.000"}, {"fa", "0.840"}}},
-        // no LOA: 1.16 * (J + E); a LOA of 0 the same
+        // no LOA: 1.16 * (J + E), here 10; a LOA of 0 the same
+        {TCertFamily::famZAN,
+         {{"J", "5"}, {"E", "3.620689655172414"}},
+         {},
+         {{"loa", "10.000"}, {"safp", "9.000"}, {"oh_fwd", "0.150"}, {"oh_aft", "9.000"}, {"y", "0.060"},
+          {"ff", "1.000"}, {"fa", "0.840"}}},
         {TCertFamily::famZAN,
          {{"J", "10"}, {"E", "15"}},
          {},
@@ -154,6 +159,8 @@ TEST(DiagramStylesheets, HullPlaceholdersFollowTheLengthOverall) {
     const xml::Document d = Transform(ten, TCertFamily::famZAN);
     EXPECT_NEAR(Number(d, "hbi"), 0.92, 1e-12);
     EXPECT_NEAR(Number(d, "jz"), 0.92, 1e-12);
+    ten.fields = {{"J", "5"}, {"E", "3.620689655172414"}};
+    EXPECT_NEAR(Number(Transform(ten, TCertFamily::famZAN), "hbi"), 0.92, 1e-12);
     ten.fields = {{"LOA", "11.58"}};
     EXPECT_NEAR(Number(Transform(ten, TCertFamily::famZAN), "hbi"), 0.092 * 11.58, 1e-12);
 }
