@@ -82,16 +82,7 @@ TZANXMLResourceEnum StylesheetFor(TCertFamily family) {
 xml::Document SourceDocument(TZanDatRecord &record) {
     xml::Document doc = xml::Document::create(QStringLiteral("ZAN"));
     xml::Node root = doc.root();
-    // Writing stamps the current data version on the record; the record keeps
-    // the version it was loaded with.
-    const double version = record.Version;
-    try {
-        record.SaveToXML(root);
-    } catch (...) {
-        record.Version = version;
-        throw;
-    }
-    record.Version = version;
+    record.WriteCopyToXML(root);
     WriteLegacyRigFields(record, root.firstChildElement("INPUT"));
     if (const xml::Node output = record.OutputNode())
         root.appendCopy(output);

@@ -500,6 +500,31 @@ void TCustomModernField::ConvertUnits(bool toMetric) {
     SetValue(TFieldValue::Real(toMetric ? units::ToMetric(e, v) : units::ToImperial(e, v)));
 }
 
+TFieldValue TCustomModernField::StoredForm(const TFieldValue &value) const {
+    if (value.isNull())
+        return value;
+    TFieldValue typed = Coerce(value);
+    switch (FieldType()) {
+    case TZanFieldType::ftString:
+    case TZanFieldType::ftMemo:
+    case TZanFieldType::ftGraphic:
+        if (typed.kind() == TFieldValue::Kind::Text && Size() > 0 && typed.text().size() > Size())
+            typed = TFieldValue::Text(typed.text().left(Size()));
+        break;
+    case TZanFieldType::ftR8: {
+        const double x = typed.real();
+        if (!std::isfinite(x))
+            typed = TFieldValue();
+        else if (!IsCalculated())
+            typed = TFieldValue::Real(numeric::DecimalCeiling(Scale(), x));
+        break;
+    }
+    default:
+        break;
+    }
+    return typed;
+}
+
 TFieldValue TCustomModernField::Coerce(const TFieldValue &value) const {
     if (value.isNull())
         return value;

@@ -149,6 +149,10 @@ protected:
     virtual const TFieldValue *HeldValue() const { return nullptr; }
     // The value converted to the field's type; raises the conversion messages.
     TFieldValue Coerce(const TFieldValue &value) const;
+    // The value as the field stores it: converted to its type, a text cut to
+    // the field's size, a number rounded up to its scale (a calculated field
+    // keeps every decimal), a non-finite number emptied.
+    TFieldValue StoredForm(const TFieldValue &value) const;
     virtual QString BasePrintText() const { return AsString(); }
     bool PrivateWithheld() const;
     bool RecordIsMetric() const;

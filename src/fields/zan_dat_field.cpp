@@ -18,30 +18,7 @@ void TZanDatField::SetValue(const TFieldValue &value) {
         OnValidate(*this, v);
     if (FRecord)
         FRecord->FieldChanged();
-    if (v.isNull()) {
-        FValue = TFieldValue();
-        return;
-    }
-    TFieldValue typed = Coerce(v);
-    switch (FieldType()) {
-    case TZanFieldType::ftString:
-    case TZanFieldType::ftMemo:
-    case TZanFieldType::ftGraphic:
-        if (typed.kind() == TFieldValue::Kind::Text && Size() > 0 && typed.text().size() > Size())
-            typed = TFieldValue::Text(typed.text().left(Size()));
-        break;
-    case TZanFieldType::ftR8: {
-        const double x = typed.real();
-        if (!std::isfinite(x))
-            typed = TFieldValue();
-        else if (!IsCalculated())
-            typed = TFieldValue::Real(numeric::DecimalCeiling(Scale(), x));
-        break;
-    }
-    default:
-        break;
-    }
-    FValue = std::move(typed);
+    FValue = StoredForm(v);
 }
 
 bool TZanDatField::ReadOnly() const { return !FDef->NoOD && FRecord && FRecord->IsOneDesign(); }

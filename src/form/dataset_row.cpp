@@ -36,26 +36,7 @@ private:
         TFieldValue v = value;
         if (v.kind() == TFieldValue::Kind::Bytes)   // a picture column holds the decoded bytes
             v = TFieldValue::Text(QString::fromLatin1(v.bytes().toBase64()));
-        TFieldValue typed = Coerce(v);
-        switch (FieldType()) {
-        case TZanFieldType::ftString:
-        case TZanFieldType::ftMemo:
-        case TZanFieldType::ftGraphic:
-            if (typed.kind() == TFieldValue::Kind::Text && Size() > 0 && typed.text().size() > Size())
-                typed = TFieldValue::Text(typed.text().left(Size()));
-            break;
-        case TZanFieldType::ftR8: {
-            const double x = typed.real();
-            if (!std::isfinite(x))
-                typed = TFieldValue();
-            else if (!IsCalculated())
-                typed = TFieldValue::Real(numeric::DecimalCeiling(Scale(), x));
-            break;
-        }
-        default:
-            break;
-        }
-        return typed;
+        return StoredForm(v);
     }
 
     TFieldValue FValue;

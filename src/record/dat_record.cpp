@@ -321,6 +321,17 @@ void TZanDatRecord::LoadFromXML(const xml::Node &input) {
 
 // ------------------------------------------------------------------ saving
 
+void TZanDatRecord::WriteCopyToXML(xml::Node root) {
+    const double version = Version;
+    try {
+        SaveToXML(root);
+    } catch (...) {
+        Version = version;
+        throw;
+    }
+    Version = version;
+}
+
 void TZanDatRecord::SaveToXML(xml::Node root) {
     RecalculateDerived();
     if (root.isNull())

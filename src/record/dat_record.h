@@ -116,6 +116,10 @@ public:
     void LoadFromXML(const xml::Node &input);
     // Writes into `root` (the record's own document when null).
     void SaveToXML(xml::Node root = xml::Node());
+    // Writes into `root` for a look at the record (a report, a diagram): the
+    // record keeps the data version it was loaded with, which SaveToXML
+    // stamps with the current one.
+    void WriteCopyToXML(xml::Node root);
     // Saves through the safe writer (core/safe_write.h): the file is replaced
     // atomically, a linked file is replaced behind its link, and with `doBackup`
     // the replaced file is kept under the first free backup name beside it. An

@@ -59,16 +59,7 @@ xml::Document MeasurementSheetDocument(TZanDatRecord &record, const TReportSepar
 xml::Document SailListDocument(TZanDatRecord &record, const TReportSeparators &separators) {
     xml::Document doc = xml::Document::create(QStringLiteral("ZAN"));
     xml::Node root = doc.root();
-    // Writing stamps the current data version on the record; the record keeps
-    // the version it was loaded with, as after any other look at it.
-    const double version = record.Version;
-    try {
-        record.SaveToXML(root);
-    } catch (...) {
-        record.Version = version;
-        throw;
-    }
-    record.Version = version;
+    record.WriteCopyToXML(root);
     SetSeparators(root, separators);
     const TXmlDocumentPtr fields = TResourceDM::Instance().Get(TZANXMLResourceEnum::xml_DatFields);
     xml::Node temp = root.appendChild("temp");
