@@ -5,6 +5,7 @@
 
 #include "core/errors.h"
 #include "diagram/render_geometry.h"
+#include "record/dat_record.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>
@@ -71,6 +72,30 @@ QJsonObject TDiagramLayout::ToJson() const {
 
 // ------------------------------------------------------------------ renderer
 
+TDiagramSails SailsOf(const TBoatDiagram &diagram) {
+    TDiagramSails s;
+    if (const TZanDatRecord *record = diagram.dat()) {
+        s.Mainsail = record->Sail_Count(TSailKind::skMain) > 0;
+        s.Headsail = record->Sail_Count(TSailKind::skJib) > 0;
+        s.Mizzen = record->Sail_Count(TSailKind::skMizzen) > 0;
+    } else {
+        s.Mainsail = diagram.area_main > 0 || diagram.p > 0;
+        s.Headsail = diagram.lpg > 0;
+        s.Mizzen = diagram.area_mizzen > 0 || !diagram.mizm.Empty();
+    }
+    return s;
+}
+
+bool IsImperial(const TBoatDiagram &diagram) {
+    if (const TZanDatRecord *record = diagram.dat())
+        return !record->Metric();
+    for (const QString *unit : {&diagram.area_main_unit, &diagram.area_jib_unit, &diagram.area_sym_unit,
+                                &diagram.area_asym_unit, &diagram.area_mizzen_unit, &diagram.area_code0_unit})
+        if (!unit->isEmpty())
+            return unit->startsWith(QLatin1String("ft"));
+    return false;
+}
+
 TBoatRenderer::TBoatRenderer(const TBoatDiagram &diagram) : TBoatRenderer(diagram, SailsOf(diagram)) {}
 
 TBoatRenderer::TBoatRenderer(const TBoatDiagram &diagram, const TDiagramSails &sails)
@@ -136,9 +161,10 @@ std::vector<TDiagramShape> BuildLayer(TDiagramLayer layer, const render::TGeomet
     return std::move(out.list);
 }
 
+// A pen never thinner than one pixel: a line of a large yacht drawn small
+// stays a solid line instead of fading.
 QPen PenOf(const TDiagramShape &s, const TDiagramLayout &L) {
-    QPen pen(s.PenColor, s.Pen > 0 ? L.Pixels(s.Pen) : 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    return pen;
+    return QPen(s.PenColor, std::max(1.0, L.Pixels(s.Pen)), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
 QPolygonF Pixels(const TDiagramShape &s, const TDiagramLayout &L) {
@@ -182,7 +208,7 @@ void DrawText(QPainter &p, const TDiagramShape &s, const TDiagramLayout &L) {
         const QRectF r = rect.adjusted(-pad, -pad / 2, pad, pad / 2);
         const QPolygonF tag{QPointF(r.left() - r.height() / 2, r.center().y()), r.topLeft(), r.topRight(),
                             r.bottomRight(), r.bottomLeft()};
-        p.setPen(QPen(QColor(0xFF000000u), std::max(1.0, L.Pixels(s.Pen))));
+        p.setPen(QPen(QColor::fromRgba(0xFF000000u), std::max(1.0, L.Pixels(s.Pen))));
         p.setBrush(Qt::white);
         p.drawPolygon(tag);
         break;
@@ -318,6 +344,7 @@ QByteArray RenderSvg(const TBoatRenderer &renderer, QSize size, const QString &w
     svg.setOutputDevice(&buffer);
     svg.setSize(size);
     svg.setViewBox(QRect(QPoint(0, 0), size));
+    svg.setResolution(kPdfResolution);   // the same paper size as the PDF
     svg.setTitle(renderer.Diagram().yachtName);
     svg.setDescription(QStringLiteral("Boat diagram"));
     QPainter painter;

@@ -89,7 +89,7 @@ struct TDiagramShape {
     bool Closed = false;            // skBezier: closed outline
     double Pen = 0;                 // line width in length units; 0 = one pixel
     bool Stroke = true;
-    QColor PenColor = QColor(0xFF000000u);
+    QColor PenColor = QColor::fromRgba(0xFF000000u);
     QColor Brush;                   // invalid: not filled
     QSizeF Size;                    // skEllipse
 
@@ -136,10 +136,17 @@ struct TDiagramSails {
     bool Mizzen = false;     // an active mizzen
 };
 
+// The active mainsail, headsail and mizzen of the diagram's record; without a
+// record every sail the diagram has dimensions for counts as present.
+TDiagramSails SailsOf(const TBoatDiagram &diagram);
+// Whether the diagram's lengths are feet: the record's unit system, else the
+// area unit the document names ("ft²").
+bool IsImperial(const TBoatDiagram &diagram);
+
 class TBoatRenderer {
 public:
-    // The diagram is copied: a rendering never changes it. The sails present
-    // are read from the diagram's record when it has one.
+    // The diagram is only read, and must outlive the renderer. The sails
+    // present are read from the diagram's record when it has one (SailsOf).
     explicit TBoatRenderer(const TBoatDiagram &diagram);
     TBoatRenderer(const TBoatDiagram &diagram, const TDiagramSails &sails);
 
@@ -163,7 +170,7 @@ public:
     const TBoatDiagram &Diagram() const { return FDiagram; }
 
 private:
-    TBoatDiagram FDiagram;
+    const TBoatDiagram &FDiagram;
     TDiagramSails FSails;
     double FMetre = 1;
 };

@@ -96,9 +96,9 @@ public:
     // stay from `from` towards `to`, AdjustLength() long; returns its middle.
     QPointF AdjustmentMark(const QString &name, QPointF from, QPointF to);
 
-    static QColor Black() { return QColor(0xFF000000u); }
-    static QColor White() { return QColor(0xFFFFFFFFu); }
-    static QColor Silver() { return QColor(0xFFC0C0C0u); }
+    static QColor Black() { return QColor::fromRgba(0xFF000000u); }
+    static QColor White() { return QColor::fromRgba(0xFFFFFFFFu); }
+    static QColor Silver() { return QColor::fromRgba(0xFFC0C0C0u); }
 };
 
 // Two-decimal and three-decimal value texts ("." separator).

@@ -8,7 +8,7 @@ namespace diagram::render {
 
 void WaterlineLayer(TShapes &out) {
     const TGeometry &g = out.g;
-    out.Line(QStringLiteral("waterline"), {QPointF(-g.u, 0), QPointF(g.d->loa + g.u, 0)}, 0.06, QColor(0x7F0000FFu));
+    out.Line(QStringLiteral("waterline"), {QPointF(-g.u, 0), QPointF(g.d->loa + g.u, 0)}, 0.06, QColor::fromRgba(0x7F0000FFu));
 }
 
 void HullLayer(TShapes &out) {

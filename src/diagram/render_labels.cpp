@@ -48,8 +48,8 @@ void MastSection(TShapes &out, const QString &name, double aftFace, double deck,
     if (clear > 0)
         drawn = std::min(drawn, 0.6 * clear / ratio);
     const QPointF centre(aftFace + 1.0 * g.u + drawn / 2, deck + std::max(clear, drawn * ratio) / 2);
-    TDiagramShape &e = out.Ellipse(name, centre, QSizeF(drawn, drawn * ratio), 0, QColor(0xFFC8C8C8u));
-    e.PenColor = QColor(0xFFC8C8C8u);
+    TDiagramShape &e = out.Ellipse(name, centre, QSizeF(drawn, drawn * ratio), 0, QColor::fromRgba(0xFFC8C8C8u));
+    e.PenColor = QColor::fromRgba(0xFFC8C8C8u);
     out.Extension(name + QStringLiteral(" axis"), centre - QPointF(drawn / 2, 0), centre + QPointF(drawn / 2, 0));
     out.Extension(name + QStringLiteral(" axis"), centre - QPointF(0, drawn * ratio / 2),
                   centre + QPointF(0, drawn * ratio / 2));
@@ -326,6 +326,25 @@ void RigDimensionsLayer(TShapes &out) {
 
 // ------------------------------------------------------------------ spinnaker labels
 
+namespace {
+
+// A dimension parallel to the chord from a to b, `offset` u above it (below
+// for a negative offset), with its text on a box in the middle.
+void FootDimension(TShapes &out, QPointF a, QPointF b, double offset, const QString &text) {
+    const QPointF v = b - a;
+    const double len = std::hypot(v.x(), v.y());
+    if (!(len > 0))
+        return;
+    QPointF n(-v.y() / len, v.x() / len);
+    if (n.y() < 0)
+        n = -n;
+    const QPointF shift = n * (offset * out.g.u);
+    out.Dimension(QStringLiteral("SFL"), a + shift, b + shift);
+    Label(out, QStringLiteral("SFL label"), (a + b) / 2 + shift, text);
+}
+
+} // namespace
+
 void SpinnakerLabelsLayer(TShapes &out) {
     const TGeometry &g = out.g;
     const TBoatDiagram &d = *g.d;
@@ -340,11 +359,9 @@ void SpinnakerLabelsLayer(TShapes &out) {
                       QStringLiteral("Spinnaker\nAsimmetrico"));
             } else {
                 // Foot, half width and luff of the largest asymmetric spinnaker.
-                const QPointF footL(M - dist, t - 1.0 * u), footR(M + d.tps / 3, t - 1.0 * u);
-                if (d.asf > 0) {
-                    out.Dimension(QStringLiteral("SFL"), footL, footR);
-                    Label(out, QStringLiteral("SFL label"), (footL + footR) / 2, QStringLiteral("SFL ") + Fmt2(d.asf));
-                }
+                if (d.asf > 0)
+                    FootDimension(out, QPointF(M - dist, t), QPointF(M + d.tps / 3, t + d.tps / 3), 1.0,
+                                  QStringLiteral("SFL ") + Fmt2(d.asf));
                 const double zm = H + ISP / 2;
                 if (d.amg > 0) {
                     out.Dimension(QStringLiteral("SHW"), QPointF(M - dist, zm), QPointF(M + d.tps / 3, zm));
@@ -363,11 +380,9 @@ void SpinnakerLabelsLayer(TShapes &out) {
                   QStringLiteral("Spinnaker\nSimmetrico"));
         } else {
             const double f = H + a - 0.05 * (ISP - a);
-            if (d.sf > 0) {
-                const QPointF l(M - SPL, f - 1.0 * u), r(M, f - 1.0 * u);
-                Label(out, QStringLiteral("SFL label"), (l + r) / 2 + QPointF(0, 0.2 * u), QStringLiteral("SFL ") + Fmt2(d.sf),
-                      Qt::AlignHCenter | Qt::AlignBottom);
-            }
+            if (d.sf > 0)
+                FootDimension(out, QPointF(M - SPL, H + a - 0.03 * SPL), QPointF(M, f), -1.0,
+                              QStringLiteral("SFL ") + Fmt2(d.sf));
             if (d.smw > 0) {
                 const double zm = H + ISP / 2;
                 out.Dimension(QStringLiteral("SHW"), QPointF(M - 1.1 * SPL * 0.85, zm), QPointF(M, zm));
@@ -379,10 +394,14 @@ void SpinnakerLabelsLayer(TShapes &out) {
         }
     }
     if (!named && (d.spn == 0 || d.spn == 2) && d.spl > 0) {
+        // Under the pole; the value goes above the pole instead when it would
+        // meet the J and SFJ values over the foredeck.
         const double z = H + a - 0.03 * d.spl - 1.0 * u;
         out.Dimension(QStringLiteral("SPL"), QPointF(M - d.spl, z), QPointF(M, z));
-        Label(out, QStringLiteral("SPL label"), QPointF(M - d.spl / 2, z - 0.2 * u), QStringLiteral("SPL ") + Fmt3(d.spl),
-              Qt::AlignHCenter | Qt::AlignTop);
+        const bool above = d.j > 0 && std::abs(z - (g.stem + 2.5 * u)) < 3.0 * u;
+        Label(out, QStringLiteral("SPL label"),
+              above ? QPointF(M - d.spl / 2, H + a + 0.3 * u) : QPointF(M - d.spl / 2, z - 0.2 * u),
+              QStringLiteral("SPL ") + Fmt3(d.spl), Qt::AlignHCenter | (above ? Qt::AlignBottom : Qt::AlignTop));
     }
     if (!named && d.tps > 0 && (g.sprit || d.spn == 1)) {
         const double z = std::min(g.spritTip, g.stem) - 1.5 * u;

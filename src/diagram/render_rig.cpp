@@ -213,7 +213,7 @@ void Stays(TShapes &out) {
         const QPointF base(d.sfj, g.tack), top(g.X(H + d.ig), H + d.ig);
         const QPointF delta = top - base;
         const auto Q = [&](double k) { return base + delta * (k / 11.5); };
-        const QColor grey(0xFFC8C8C8u);
+        const QColor grey = QColor::fromRgba(0xFFC8C8C8u);
         if (d.furl == 1) {
             out.Line(QStringLiteral("forestay"), {base, top}, 0.2, grey);
             const QPointF q3 = Q(3), q15 = Q(1.5);
