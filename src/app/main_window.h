@@ -9,7 +9,9 @@
 // aOpen, aSave, …). Their enabled states are evaluated again whenever the event
 // loop runs out of work (and after every command), from the active window:
 // "editor active" is a data-file window (editor::TDocumentEditor, IsBound), and
-// the commands that read the file from disk want it unmodified.
+// the commands that read the file from disk want it unmodified. Undo and Redo
+// (Edit menu, Ctrl+Z and Ctrl+Shift+Z) act on the active window's undo stack
+// and name the step they take.
 
 #include "app/recent_files.h"
 #include "app/settings.h"
@@ -153,10 +155,9 @@ private:
 
     std::map<QString, QAction *> FActions;
     QAction *aNew, *aOpen, *aImport, *aSave, *aSaveAs, *aMeasurementPrint, *aMerge, *aRevert, *aUndo, *aRedo,
-        *aBoatDrawing,
-        *aSailDrawing, *aVisOffset, *aMeasurementForm, *aExit, *aValidate, *aCompare, *aConvertUnits, *aPrintSails,
-        *aFileView, *aDocSelector, *aRegister, *aCheckVer, *aOpenFromList, *aRefreshList, *aTileHorizontally,
-        *aTileVertically, *aCascade, *aAbout;
+        *aBoatDrawing, *aSailDrawing, *aVisOffset, *aMeasurementForm, *aExit, *aValidate, *aCompare, *aConvertUnits,
+        *aPrintSails, *aFileView, *aDocSelector, *aRegister, *aCheckVer, *aOpenFromList, *aRefreshList,
+        *aTileHorizontally, *aTileVertically, *aCascade, *aAbout;
 
     TMdiClient *FMdiArea = nullptr;
     TDirectoryPanel *FFileView = nullptr;

@@ -147,7 +147,9 @@ QStringList TBoatDiagram::FieldNames() {
     return names;
 }
 
-void TBoatDiagram::SetField(const QString &name, const QString &text) {
+void TBoatDiagram::SetField(const QString &name, const QString &text) { SetField(name, name, text); }
+
+void TBoatDiagram::SetField(const QString &element, const QString &name, const QString &text) {
     const TFieldEntry *entry = FindEntry(name);
     if (!entry)
         throw EDiagramError(QStringLiteral("unknown field \"%1\"").arg(name));
@@ -155,13 +157,13 @@ void TBoatDiagram::SetField(const QString &name, const QString &text) {
         [&](auto member) {
             using M = decltype(member);
             if constexpr (std::is_same_v<M, double TBoatDiagram::*>)
-                this->*member = Converted(name, [&] { return ParseFloat(text); });
+                this->*member = Converted(element, [&] { return ParseFloat(text); });
             else if constexpr (std::is_same_v<M, int TBoatDiagram::*>)
-                this->*member = Converted(name, [&] { return ParseInteger(text); });
+                this->*member = Converted(element, [&] { return ParseInteger(text); });
             else if constexpr (std::is_same_v<M, QString TBoatDiagram::*>)
                 this->*member = ParseString(text);
             else if constexpr (std::is_same_v<M, bool TBoatDiagram::*>)
-                this->*member = Converted(name, [&] { return ParseInteger(text); }) == 1;
+                this->*member = Converted(element, [&] { return ParseInteger(text); }) == 1;
             else
                 throw EDiagramError(QStringLiteral("unhandled data type \"%1\"").arg(name));
         },
@@ -174,7 +176,7 @@ void TBoatDiagram::load(const xml::Node &boat) {
     // A missing element reads as an empty one: its field gets the default.
     const auto read = [&](const char *element, const char *field) {
         const xml::Node n = Child(boat, element);
-        SetField(QLatin1String(field), n.isNull() ? QString() : n.text());
+        SetField(QLatin1String(element), QLatin1String(field), n.isNull() ? QString() : n.text());
         return n;
     };
     const auto attribute = [](const xml::Node &n, const char *name) {

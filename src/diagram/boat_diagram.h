@@ -159,6 +159,8 @@ public:
     double slide_x = 0, slide_y = 0, zoom = 1.0;
 
 private:
+    // The setter for an element of another name (`y`): conversion errors name the element.
+    void SetField(const QString &element, const QString &name, const QString &text);
     void ReadForetriangles(const xml::Node &element);
 
     const TZanDatRecord *fdat = nullptr;

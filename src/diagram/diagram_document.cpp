@@ -113,14 +113,20 @@ void ApplySide(xml::Document &diagram, int side) {
     }
 }
 
-xml::Document DiagramDocument(TZanDatRecord &record, int side) {
-    const TZANXMLResourceEnum which = StylesheetFor(record.Family());
-    const std::shared_ptr<const xml::Stylesheet> sheet = Compiled(which);
-    const xml::Document source = SourceDocument(record);
-    xml::Document result = sheet->apply(source);
+xml::Document TransformSource(const xml::Document &source, TCertFamily family) {
+    const TZANXMLResourceEnum which = StylesheetFor(family);
+    xml::Document result = Compiled(which)->apply(source);
     if (result.root().isNull())
-        throw xml::EXmlError(
-            QStringLiteral("Error applying stylesheet \"%1\": the result has no root element").arg(resources::FileName(which)));
+        throw xml::EXmlError(QStringLiteral("Error applying stylesheet \"%1\": the result has no root element")
+                                 .arg(resources::FileName(which)));
+    return result;
+}
+
+xml::Document DiagramDocument(TZanDatRecord &record, int side) {
+    // compiled before the source is written: a stylesheet that does not load
+    // fails before any work on the record
+    Compiled(StylesheetFor(record.Family()));
+    xml::Document result = TransformSource(SourceDocument(record), record.Family());
     ApplySide(result, side);
     return result;
 }

@@ -38,6 +38,10 @@ TZANXMLResourceEnum StylesheetFor(TCertFamily family);
 // The source document `ZAN` of the record.
 xml::Document SourceDocument(TZanDatRecord &record);
 
+// The diagram document of a source document, by the family's stylesheet
+// (without the side applied).
+xml::Document TransformSource(const xml::Document &source, TCertFamily family);
+
 // Sets the top-level `width` and `height` of a diagram document to `side`
 // when it is positive (creating them when missing).
 void ApplySide(xml::Document &diagram, int side);

@@ -85,8 +85,27 @@ TDatEditor::TDatEditor(const QString &fileName, QWidget *parent)
         FGrids->Refresh();
         emit DocumentChanged();
     });
+    // showing or hiding the mizzen rig fits the window to the General page
+    // again, unless it is maximised; never beyond the area it lives in
+    connect(FEditor, &TCustomDatEditor::PreferredSizeChanged, this, [this]() {
+        auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+        if (!sub || sub->isMaximized() || sub->isMinimized())
+            return;
+        QSize size = sub->sizeHint();
+        if (QMdiArea *area = sub->mdiArea())
+            size = size.boundedTo(area->viewport()->size());
+        sub->resize(size);
+    });
     connect(FEditor, &TCustomDatEditor::FieldFocused, FFieldName, &QLabel::setText);
     connect(FEditor, &TCustomDatEditor::HintChanged, FFieldHint, &QLabel::setText);
+    // a refused value is told in the status bar (the editor beeps); fields
+    // whose states could not be worked out are reported once in an error box,
+    // after the change that showed them has finished
+    connect(FEditor, &TCustomDatEditor::EditFailed, this, [this](const QString &message) {
+        FFieldHint->setText(QString(message).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        if (message == FEditor->Plan().Errors.join(QLatin1Char('\n')))
+            QMetaObject::invokeMethod(this, [message]() { app::ErrorReport(message); }, Qt::QueuedConnection);
+    });
     // the yacht's name is captioned like the box around it
     if (auto *label = FEditor->findChild<QLabel *>(QStringLiteral("Label_YachtName")))
         label->setFont(label->parentWidget()->font());

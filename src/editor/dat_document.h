@@ -2,7 +2,9 @@
 // TDatEditor: the data editor as a document of the main window. It owns the
 // record of one data file, the editor pages over it (TCustomDatEditor), the
 // read-only grids of the record's tables and a status bar ("StatusBar") that
-// shows the focused field's name and hint.
+// shows the focused field's name and hint ("StatusFieldName",
+// "StatusFieldHint"), or why a typed value was refused. Fields whose states
+// could not be worked out are reported in an error box.
 //
 // Creating it for a file name loads the file and raises the load error
 // ("Error loading data file \"%s\":\r%s"); no window is left behind then.

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -22,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -35,13 +37,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace editor {
 
 namespace {
 
-// The grid of a box: each plan column is a label column and a control column.
-constexpr int kGridColumnsPerPlanColumn = 2;
 // One notch of a mouse wheel, in eighths of a degree.
 constexpr int kWheelNotch = 120;
 
@@ -57,16 +58,6 @@ TQuillComboBox::TValueKind ComboValueKind(const TFieldDef *def) {
     case TZanFieldType::ftUI: return TQuillComboBox::TValueKind::Integer;
     default: return TQuillComboBox::TValueKind::Text;
     }
-}
-
-// A box's estimated height in rows, to balance the page's two columns of boxes.
-int EstimatedRows(const form::TPlanBox &box) {
-    int rows = 0;
-    for (const form::TPlanControl &c : box.Controls)
-        rows = std::max(rows, c.Row + 1);
-    if (rows == 0)
-        rows = std::min<int>(static_cast<int>(box.Controls.size()), box.RowsPerColumn);
-    return rows + 2;   // the caption and the margins
 }
 
 bool PlainKey(const QKeyEvent *key) { return (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier; }
@@ -127,10 +118,12 @@ TCustomDatEditor::TCustomDatEditor(TZanDatRecord &record, QWidget *parent)
     connect(FTabs, &QTabWidget::currentChanged, this, [this] { emit HintChanged(QString()); });
 
     // every row of a box is as high as a one-line edit, an empty one (a gap) too
-    FRowHeight = TDecimalLineEdit().sizeHint().height();
+    FRowHeight = std::max({TDecimalLineEdit().sizeHint().height(), QComboBox().sizeHint().height(),
+                           QDateEdit().sizeHint().height()});
 
     BuildPages();
     BuildExtraButtons();
+    ArrangePages();
     for (int i = 0; i < static_cast<int>(FControls.size()); ++i)
         ConnectControl(i);
     LoadRow();
@@ -179,36 +172,24 @@ void TCustomDatEditor::BuildPages() {
         area->viewport()->installEventFilter(this);   // the wheel scrolls by half pages
         auto *content = new QWidget;
         content->setObjectName(page.Name + QStringLiteral("_Content"));
-        // a bar for the page's buttons, the two columns of boxes, below them the page's tables
+        // the page's boxes as the page arranges them, below them the page's tables
         auto *outer = new QVBoxLayout(content);
-        auto *bar = new QHBoxLayout;
-        bar->setObjectName(page.Name + QStringLiteral("_Bar"));
-        outer->addLayout(bar);
-        auto *columns = new QHBoxLayout;
-        outer->addLayout(columns);
+        auto *boxes = new QVBoxLayout;
+        boxes->setObjectName(page.Name + QStringLiteral("_Boxes"));
+        outer->addLayout(boxes);
         auto *tables = new QVBoxLayout;
         tables->setObjectName(page.Name + QStringLiteral("_Tables"));
         outer->addLayout(tables);
         outer->addStretch(1);
-        QVBoxLayout *column[2] = {new QVBoxLayout, new QVBoxLayout};
-        int height[2] = {0, 0};
-        for (QVBoxLayout *c : column)
-            columns->addLayout(c);
-        columns->addStretch(1);
         for (int bi = 0; bi < static_cast<int>(page.Boxes.size()); ++bi) {
             TBoxWidgets box;
             BuildBox(pi, bi, content, box);
-            // each box goes to the column that is shorter so far
-            const int target = height[1] < height[0] ? 1 : 0;
-            column[target]->addWidget(box.Group, 0, Qt::AlignLeft);
-            height[target] += EstimatedRows(page.Boxes[bi]);
             FBoxes.push_back(box);
         }
-        for (QVBoxLayout *c : column)
-            c->addStretch(1);
         area->setWidget(content);
         FPages.push_back(area);
         FTableAreas.push_back(tables);
+        FBoxAreas.push_back(boxes);
     }
 }
 
@@ -217,14 +198,19 @@ void TCustomDatEditor::BuildBox(int pageIndex, int boxIndex, QWidget *parent, TB
     out.Page = pageIndex;
     out.Box = boxIndex;
     out.Group = new QGroupBox(box.Caption, parent);
-    out.Grid = new QGridLayout(out.Group);
-    out.Grid->setHorizontalSpacing(6);
-    out.Grid->setVerticalSpacing(3);
-    // the pairs stand at the left; what is left over goes to a last, empty column
+    out.Grid = new QGridLayout;
+    out.Grid->setHorizontalSpacing(std::max(4, out.Group->fontMetrics().averageCharWidth()));
+    out.Grid->setVerticalSpacing(0);
+    // the field controls, below them what is put into the box (boxes, tables)
+    out.Inner = new QVBoxLayout(out.Group);
+    out.Inner->addLayout(out.Grid);
+    out.Inner->addStretch(1);   // a box taller than its controls keeps them at its top
+    // the columns stand at the left; what is left over goes to a last, empty column
     int planColumns = 1;
     for (const form::TPlanControl &c : box.Controls)
         planColumns = std::max({planColumns, c.Column + 1, c.Slot / std::max(1, box.RowsPerColumn) + 1});
-    out.Grid->setColumnStretch(planColumns * kGridColumnsPerPlanColumn, 1);
+    if (!box.Controls.empty())
+        out.Grid->setColumnStretch(planColumns, 1);
     for (int ci = 0; ci < static_cast<int>(box.Controls.size()); ++ci) {
         const form::TPlanControl &c = box.Controls[ci];
         if (c.IsGap)
@@ -233,29 +219,25 @@ void TCustomDatEditor::BuildBox(int pageIndex, int boxIndex, QWidget *parent, TB
         w.Page = pageIndex;
         w.Box = boxIndex;
         w.Item = ci;
+        w.Panel = new TDatFieldEdit(c.Name, out.Group);
         if (c.Kind != form::TControlKind::ckCheck) {
             // a check box carries its caption itself
-            w.Label = new QLabel(c.Label, out.Group);
+            w.Label = new QLabel(c.Label);
             w.Label->setObjectName(c.LabelName);
             w.Label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             w.Label->setToolTip(c.Hint);
             ApplyFontStr(w.Label, c.Def ? c.Def->FontStr : QString());
             if (c.Obsolete)
                 SetTextColour(w.Label, Qt::gray);
-            // the label column is at least as wide as the box asks, and never cuts a caption;
-            // a caption wider than that width is drawn one pixel smaller
-            if (c.LabelWidth > 0) {
-                const int width = Scaled(w.Label, c.LabelWidth);
-                w.Label->setMinimumWidth(width);
-                if (w.Label->fontMetrics().horizontalAdvance(c.Label) > width)
-                    ShrinkFontByOnePixel(w.Label);
-            }
             w.LabelPalette = w.Label->palette();
         }
-        w.Control = CreateControl(c, out.Group);
-        w.Control->setToolTip(c.Hint);
+        w.Control = CreateControl(c, w.Panel);
+        if (auto *edit = qobject_cast<TDecimalLineEdit *>(w.Control))
+            edit->SetHint(c.Hint);
+        else
+            w.Control->setToolTip(c.Hint);
         if (!c.Menu.isEmpty() || c.SwapButton) {
-            w.MenuButton = new QToolButton(out.Group);
+            w.MenuButton = new QToolButton;
             w.MenuButton->setObjectName(c.MenuButtonName);
             w.MenuButton->setText(c.Label);
             w.MenuButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -274,15 +256,28 @@ void TCustomDatEditor::BuildBox(int pageIndex, int boxIndex, QWidget *parent, TB
                 w.MenuButton->setPopupMode(QToolButton::InstantPopup);
             }
         }
+        if (c.HasButton) {
+            // a browse button right of the control, as high as it and square
+            w.Button = new QToolButton;
+            w.Button->setObjectName(c.ButtonName);
+            w.Button->setText(QStringLiteral("\u00b7\u00b7\u00b7"));
+            QFont bold = w.Button->font();
+            bold.setBold(true);
+            w.Button->setFont(bold);
+            w.Button->setFixedSize(FRowHeight, FRowHeight);
+            w.Button->setToolTip(c.Hint);
+            const QString field = c.Field;
+            connect(w.Button, &QToolButton::clicked, this, [this, field] { emit FieldButtonClicked(field); });
+        }
+        w.Panel->SetParts(w.Label, w.MenuButton, w.Control, w.Button);
+        w.Panel->setFixedHeight(c.Kind == form::TControlKind::ckMemo ? w.Control->height() : FRowHeight);
         FControls.push_back(w);
     }
 }
 
 void TCustomDatEditor::BuildExtraButtons() {
-    // "Show additional data": the boxes and pages shown on request, at the top of the General page
-    QScrollArea *generalPage = PageWidget(QStringLiteral("tsGeneral"));
-    if (QHBoxLayout *bar = generalPage ? generalPage->widget()->findChild<QHBoxLayout *>(QStringLiteral("tsGeneral_Bar"))
-                                       : nullptr) {
+    // "Show additional data": the boxes and pages shown on request (placed on the General page)
+    if (PageWidget(QStringLiteral("tsGeneral"))) {
         FShowAdditional = new QToolButton;
         FShowAdditional->setObjectName(QStringLiteral("ShowAdditionalData"));
         FShowAdditional->setText(QStringLiteral("Show additional data"));
@@ -297,22 +292,9 @@ void TCustomDatEditor::BuildExtraButtons() {
             FShowActions << a;
         }
         FShowAdditional->setMenu(menu);
-        bar->addWidget(FShowAdditional);
-        bar->addStretch(1);
     }
-    // "Show Inventory": in the place of the inventory boxes while they are hidden
-    for (const TBoxWidgets &box : FBoxes) {
-        const form::TPlanBox &plan = FPlan.Pages[box.Page].Boxes[box.Box];
-        if (FPlan.Pages[box.Page].Name != QLatin1String("tsIncTest") ||
-            plan.Caption != QLatin1String("Measurement inventory"))
-            continue;
-        // the column of boxes that holds the inventory box
-        QVBoxLayout *holder = nullptr;
-        for (QVBoxLayout *l : box.Group->parentWidget()->findChildren<QVBoxLayout *>())
-            if (l->indexOf(box.Group) >= 0)
-                holder = l;
-        if (!holder)
-            continue;
+    // "Show Inventory": in the place of the inventory boxes while they are hidden (placed on Flotation)
+    if (FPlan.FindBox(QStringLiteral("tsIncTest"), QStringLiteral("Measurement inventory"))) {
         FShowInventory = new QToolButton;
         FShowInventory->setObjectName(QStringLiteral("ShowInventory"));
         FShowInventory->setText(QStringLiteral("Show Inventory"));
@@ -320,7 +302,6 @@ void TCustomDatEditor::BuildExtraButtons() {
             FPlan.ShowInventory();
             Refresh();
         });
-        holder->insertWidget(holder->indexOf(box.Group), FShowInventory, 0, Qt::AlignLeft);
     }
     // "Select strut drive": the standard drives' dimensions, right of the installation list
     const TControlWidgets *installation = nullptr;
@@ -338,7 +319,7 @@ void TCustomDatEditor::BuildExtraButtons() {
             connect(menu->addAction(MenuCaption(drives[i])), &QAction::triggered, this,
                     [this, i] { StrutDriveChosen(i); });
         FStrutDrive->setMenu(menu);
-        // in the box's last grid column, which takes what the pairs leave over
+        // in the box's last grid column, which takes what the panels leave over
         for (const TBoxWidgets &box : FBoxes)
             if (box.Page == installation->Page && box.Box == installation->Box) {
                 int last = 0;
@@ -349,6 +330,180 @@ void TCustomDatEditor::BuildExtraButtons() {
             }
     }
 }
+
+QGroupBox *TCustomDatEditor::BoxWidget(int pageIndex, const QString &caption) const {
+    for (const TBoxWidgets &b : FBoxes)
+        if (b.Page == pageIndex && FPlan.Pages[b.Page].Boxes[b.Box].Caption == caption)
+            return b.Group;
+    return nullptr;
+}
+
+namespace {
+
+// A scroll area that scrolls its box sideways only: as high as the box and
+// its scroll bar, and content with any width the page gives it.
+class TSidewaysScroller : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override {
+        const QSize content = widget() ? widget()->sizeHint() : QSize();
+        return QSize(content.width(), content.height() + horizontalScrollBar()->sizeHint().height());
+    }
+    QSize minimumSizeHint() const override { return QSize(0, sizeHint().height()); }
+};
+
+// A box of the page that holds only a picture: square.
+void MakeSquare(QWidget *box, int side) {
+    box->setFixedSize(side, side);
+}
+
+// Adds `w` (when there is one) to `layout` at the left and the top.
+void AddTopLeft(QBoxLayout *layout, QWidget *w) {
+    if (w)
+        layout->addWidget(w, 0, Qt::AlignLeft | Qt::AlignTop);
+}
+
+} // namespace
+
+void TCustomDatEditor::ArrangePages() {
+    for (int pi = 0; pi < static_cast<int>(FPlan.Pages.size()); ++pi) {
+        const QString &name = FPlan.Pages[pi].Name;
+        QVBoxLayout *area = FBoxAreas[static_cast<size_t>(pi)];
+        QWidget *content = FPages[static_cast<size_t>(pi)]->widget();
+        auto box = [&](const char *caption) { return BoxWidget(pi, QString::fromUtf8(caption)); };
+        // a box inside another one, below the other's own controls
+        auto nest = [&](QGroupBox *inner, QGroupBox *outer, bool flat) {
+            if (!inner || !outer)
+                return;
+            for (TBoxWidgets &b : FBoxes)
+                if (b.Group == outer) {
+                    inner->setFlat(flat);
+                    b.Inner->insertWidget(b.Inner->count() - 1, inner);   // above the closing stretch
+                }
+        };
+        const int gap = Scaled(content, 4);
+        if (name == QLatin1String("tsGeneral")) {
+            QGroupBox *owner = box("Owner");
+            nest(box("Address"), owner, false);
+            nest(box("Comments"), owner, false);
+            auto *grid = new QGridLayout;
+            grid->setSpacing(gap);
+            // Certificate, then Owner, Yacht and Hull at its top, these three one height
+            if (QGroupBox *b = box("Certificate"))
+                grid->addWidget(b, 0, 0, Qt::AlignTop);
+            int column = 1;
+            for (const char *caption : {"Owner", "Yacht", "Hull"})
+                if (QGroupBox *b = box(caption))
+                    grid->addWidget(b, 0, column++);
+            // the rig measurements below them, from the Certificate's left to the Yacht's right
+            if (QGroupBox *b = box("Rig measurements"))
+                grid->addWidget(b, 1, 0, 1, 3, Qt::AlignTop);
+            // the foretriangles below Hull, right of the rig measurements; the show button below them
+            auto *right = new QVBoxLayout;
+            right->setSpacing(gap);
+            AddTopLeft(right, box("Flying headsail foretriangles"));
+            AddTopLeft(right, FShowAdditional);
+            right->addStretch(1);
+            grid->addLayout(right, 1, 3);
+            // the rig details, below them the mizzen rig at the same width
+            auto *rig = new QVBoxLayout;
+            rig->setSpacing(gap);
+            for (const char *caption : {"Rig details", "Mizzen rig"})
+                if (QGroupBox *b = box(caption))
+                    rig->addWidget(b);
+            grid->addLayout(rig, 2, 0, 1, 4, Qt::AlignLeft | Qt::AlignTop);
+            grid->setColumnStretch(4, 1);
+            area->addLayout(grid);
+        } else if (name == QLatin1String("tsIncTest")) {
+            // the panels of the inclining test inside its box
+            QGroupBox *test = box("Inclining test");
+            for (const char *caption : {"Current", "Statistical (1989)", "Pre-1989"})
+                nest(box(caption), test, true);
+            auto *row = new QHBoxLayout;
+            row->setSpacing(gap);
+            // Freeboards at the top left, the club box below it at its width
+            auto *left = new QVBoxLayout;
+            left->setSpacing(gap);
+            for (const char *caption : {"Freeboards", "Club-only details"})
+                if (QGroupBox *b = box(caption))
+                    left->addWidget(b);
+            left->addStretch(1);
+            // the stability calculation right of it, below it the inclining test and the inventory
+            auto *right = new QVBoxLayout;
+            right->setSpacing(gap);
+            AddTopLeft(right, box("Stability calculation"));
+            AddTopLeft(right, test);
+            if (FShowInventory) {
+                FShowInventory->setParent(content);
+                if (QGroupBox *freeboards = box("Freeboards"))
+                    FShowInventory->setMinimumWidth(freeboards->sizeHint().width());
+                AddTopLeft(right, FShowInventory);
+            }
+            AddTopLeft(right, box("Measurement inventory"));
+            AddTopLeft(right, box("Inventory item details"));
+            right->addStretch(1);
+            row->addLayout(left);
+            row->addLayout(right);
+            row->addStretch(1);
+            area->addLayout(row);
+        } else if (name == QLatin1String("tsCenterboard") || name == QLatin1String("tsSailsInv") ||
+                   name == QLatin1String("tsRoAdmin")) {
+            // side by side, 4 pixels apart
+            auto *row = new QHBoxLayout;
+            row->setSpacing(gap);
+            for (const TBoxWidgets &b : FBoxes)
+                if (b.Page == pi)
+                    AddTopLeft(row, b.Group);
+            row->addStretch(1);
+            area->addLayout(row);
+        } else if (name == QLatin1String("tsSYRA")) {
+            auto *top = new QHBoxLayout;
+            top->setSpacing(gap);
+            AddTopLeft(top, box("Superstructure"));
+            AddTopLeft(top, box("OPFs"));
+            top->addStretch(1);
+            area->addLayout(top);
+            // Miscellaneous scrolls sideways when the page is narrower than the box
+            if (QGroupBox *misc = box("Miscellaneous")) {
+                auto *scroller = new TSidewaysScroller(content);
+                scroller->setObjectName(QStringLiteral("MiscellaneousScroller"));
+                scroller->setFrameShape(QFrame::NoFrame);
+                scroller->setWidgetResizable(true);
+                scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+                scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+                auto *holder = new QWidget;
+                auto *holderLayout = new QHBoxLayout(holder);
+                holderLayout->setContentsMargins(0, 0, 0, 0);
+                holderLayout->addWidget(misc, 0, Qt::AlignLeft | Qt::AlignTop);
+                holderLayout->addStretch(1);
+                scroller->setWidget(holder);
+                area->addWidget(scroller);
+                FSideways = scroller;
+            }
+            auto *bottom = new QHBoxLayout;
+            bottom->setSpacing(gap);
+            auto *sails = new QVBoxLayout;
+            sails->setSpacing(gap);
+            AddTopLeft(sails, box("Rig"));
+            AddTopLeft(sails, box("Sails"));
+            AddTopLeft(sails, box(""));
+            sails->addStretch(1);
+            bottom->addLayout(sails);
+            if (QGroupBox *picture = box("Certificate boat picture")) {
+                MakeSquare(picture, Scaled(picture, 220));
+                bottom->addWidget(picture, 0, Qt::AlignLeft | Qt::AlignTop);
+            }
+            bottom->addStretch(1);
+            area->addLayout(bottom);
+        } else {
+            // one below the other (Propeller: the installation boxes below General)
+            for (const TBoxWidgets &b : FBoxes)
+                if (b.Page == pi)
+                    AddTopLeft(area, b.Group);
+        }
+    }
+}
+
 
 QWidget *TCustomDatEditor::CreateControl(const form::TPlanControl &c, QWidget *parent) {
     QWidget *control = nullptr;
@@ -399,7 +554,19 @@ QWidget *TCustomDatEditor::CreateControl(const form::TPlanControl &c, QWidget *p
         auto *memo = new QPlainTextEdit(parent);
         memo->setReadOnly(c.ReadOnly);
         memo->setTabChangesFocus(true);
-        memo->setFixedHeight(memo->fontMetrics().lineSpacing() * 4 + 8);
+        // the owner's address four lines high, other memos five; the
+        // secondary address keeps its lines (both scroll bars), the others wrap
+        const bool address = c.Field == QLatin1String("Address");
+        const bool secondary = c.Field == QLatin1String("SecAddress");
+        const int lines = address ? 4 : 5;
+        memo->setLineWrapMode(secondary ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        memo->setHorizontalScrollBarPolicy(secondary ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        const int frame = 2 * memo->frameWidth() + 2 * static_cast<int>(memo->document()->documentMargin()) +
+                          (secondary ? memo->horizontalScrollBar()->sizeHint().height() : 0);
+        memo->setFixedHeight(memo->fontMetrics().lineSpacing() * lines + frame);
+        memo->setMinimumWidth(memo->fontMetrics().averageCharWidth() * 28);
+        memo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         control = memo;
         break;
     }
@@ -413,16 +580,46 @@ QWidget *TCustomDatEditor::CreateControl(const form::TPlanControl &c, QWidget *p
     }
     control->setObjectName(c.ControlName);
     control->installEventFilter(this);
-    if (c.Kind != form::TControlKind::ckCheck) {
-        const int width = c.Width > 0 ? c.Width : form::DesignControlWidth(c);
-        if (width > 0) {
-            // a list or a date never cuts its text: at least its own size
-            int pixels = Scaled(control, width);
-            if (c.Kind == form::TControlKind::ckCombo || c.Kind == form::TControlKind::ckDate)
-                pixels = std::max(pixels, control->sizeHint().width());
-            control->setFixedWidth(pixels);
-        }
+    // the control's width by its kind and type (a box's width override is the
+    // panel's: it widens the caption); a list or a date never cuts its text, a
+    // number edit is as wide as its value needs
+    const int pixels = Scaled(control, form::DesignControlWidth(c));
+    switch (c.Kind) {
+    case form::TControlKind::ckCombo:
+    case form::TControlKind::ckDate: {
+        // as wide as its widest entry needs in bold type (the change mark)
+        const QFont plain = control->font();
+        QFont bold = plain;
+        bold.setBold(true);
+        control->setFont(bold);
+        const int needed = control->sizeHint().width();
+        control->setFont(plain);
+        control->setFixedWidth(std::max({pixels, needed, control->sizeHint().width()}));
+        break;
     }
+    case form::TControlKind::ckEdit: {
+        auto *edit = static_cast<TDecimalLineEdit *>(control);
+        const bool number = c.Def && (c.Def->FieldType == TZanFieldType::ftR8 || c.Def->FieldType == TZanFieldType::ftI4 ||
+                                      c.Def->FieldType == TZanFieldType::ftUI2 || c.Def->FieldType == TZanFieldType::ftUI);
+        if (number && c.Def->FieldType == TZanFieldType::ftR8) {
+            // five digits before the separator and the field's decimals ("64500.00")
+            const int scale = c.Def->Scale;
+            const QString sample = QStringLiteral("99999") + (scale > 0 ? QStringLiteral(".") + QString(scale, QLatin1Char('9')) : QString());
+            edit->SetFitToText(true, std::max(pixels, edit->WidthFor(sample)));
+        } else {
+            edit->SetFitToText(number, pixels);
+        }
+        break;
+    }
+    case form::TControlKind::ckDisplay:
+        control->setFixedWidth(pixels);
+        break;
+    case form::TControlKind::ckCheck:
+    case form::TControlKind::ckMemo:
+        break;
+    }
+    if (c.Kind != form::TControlKind::ckMemo)
+        control->setFixedHeight(FRowHeight);
     if (c.Obsolete)
         SetTextColour(control, Qt::gray);   // obsolete fields are shown grey
     return control;
@@ -577,7 +774,10 @@ void TCustomDatEditor::ApplyControlState(TControlWidgets &w, const form::TPlanCo
     // a notice: hint and yellow background
     const QString notice = FNotices.value(c.Field);
     const QString hint = notice.isEmpty() ? c.Hint : notice;
-    w.Control->setToolTip(hint);
+    if (auto *edit = qobject_cast<TDecimalLineEdit *>(w.Control))
+        edit->SetHint(hint);   // a cut text shows itself above the hint
+    else
+        w.Control->setToolTip(hint);
     if (w.Label)
         w.Label->setToolTip(hint);
     SetBackground(w.Control, notice.isEmpty() ? QColor() : kNoticeColour);
@@ -597,15 +797,10 @@ void TCustomDatEditor::PlaceBox(TBoxWidgets &box) {
         if (w.Page != box.Page || w.Box != box.Box)
             continue;
         const form::TPlanControl &c = plan.Controls[w.Item];
-        for (QWidget *part : {static_cast<QWidget *>(w.Label), w.Control, static_cast<QWidget *>(w.MenuButton)})
-            if (part)
-                box.Grid->removeWidget(part);
+        box.Grid->removeWidget(w.Panel);
         const bool shown = c.Visible && c.Column >= 0 && c.Row >= 0;
-        w.Control->setVisible(shown);
-        if (w.Label)
-            w.Label->setVisible(shown && !(c.MenuShown && w.MenuButton));
-        if (w.MenuButton)
-            w.MenuButton->setVisible(shown && c.MenuShown);
+        w.Panel->MenuButtonVisible(c.MenuShown);
+        w.Panel->setVisible(shown);
         w.Shown.Visible = c.Visible;
         w.Shown.MenuShown = c.MenuShown;
         w.Shown.Column = c.Column;
@@ -613,16 +808,10 @@ void TCustomDatEditor::PlaceBox(TBoxWidgets &box) {
         if (!shown)
             continue;
         lastRow = std::max(lastRow, c.Row);
-        const int col = c.Column * kGridColumnsPerPlanColumn;
-        if (c.Kind == form::TControlKind::ckCheck && !(c.MenuShown && w.MenuButton)) {
-            box.Grid->addWidget(w.Control, c.Row, col, 1, 2, Qt::AlignLeft);
-        } else {
-            if (w.Label)
-                box.Grid->addWidget(w.Label, c.Row, col);
-            if (w.MenuButton)
-                box.Grid->addWidget(w.MenuButton, c.Row, col, Qt::AlignRight);
-            box.Grid->addWidget(w.Control, c.Row, col + 1, Qt::AlignLeft);
-        }
+        if (c.Kind == form::TControlKind::ckMemo)
+            box.Grid->addWidget(w.Panel, c.Row, c.Column);   // a memo fills its box
+        else
+            box.Grid->addWidget(w.Panel, c.Row, c.Column, Qt::AlignLeft | Qt::AlignVCenter);
     }
     // rows up to the last one in use keep their height even when empty (a gap
     // leaves its row free); rows beyond it, left from an earlier layout, take none
@@ -631,6 +820,36 @@ void TCustomDatEditor::PlaceBox(TBoxWidgets &box) {
             lastRow = std::max(lastRow, c.Row);
     for (int r = 0; r < box.Grid->rowCount(); ++r)
         box.Grid->setRowMinimumHeight(r, r <= lastRow ? FRowHeight : 0);
+    FitCaptions(box);
+}
+
+void TCustomDatEditor::FitCaptions(TBoxWidgets &box) {
+    const form::TPlanBox &plan = FPlan.Pages[box.Page].Boxes[box.Box];
+    // per column: the widest caption shown, at least the plan's label width and
+    // what the box's width override leaves beside the control
+    std::map<int, int> widths;
+    for (const TControlWidgets &w : FControls) {
+        if (w.Page != box.Page || w.Box != box.Box)
+            continue;
+        const form::TPlanControl &c = plan.Controls[w.Item];
+        if (c.Column < 0 || !c.Visible || c.Kind == form::TControlKind::ckMemo)
+            continue;
+        int width = w.Panel->CaptionWidthNeeded();
+        if (c.LabelWidth > 0)
+            width = std::max(width, Scaled(w.Panel, c.LabelWidth));
+        if (c.Width > 0 && c.Kind != form::TControlKind::ckCheck)
+            width = std::max(width, Scaled(w.Panel, c.Width - form::DesignControlWidth(c)));
+        int &column = widths[c.Column];
+        column = std::max(column, width);
+    }
+    for (TControlWidgets &w : FControls) {
+        if (w.Page != box.Page || w.Box != box.Box)
+            continue;
+        const form::TPlanControl &c = plan.Controls[w.Item];
+        const auto it = widths.find(c.Column);
+        if (it != widths.end() && w.Panel->CaptionWidth() != it->second)
+            w.Panel->SetCaptionWidth(it->second);
+    }
 }
 
 void TCustomDatEditor::ShowTabs() {
@@ -655,6 +874,11 @@ void TCustomDatEditor::ShowTabs() {
 }
 
 void TCustomDatEditor::ShowExtras() {
+    // browse buttons only while someone acts on their clicks
+    const bool handled = isSignalConnected(QMetaMethod::fromSignal(&TCustomDatEditor::FieldButtonClicked));
+    for (TControlWidgets &w : FControls)
+        if (w.Button && w.Button->isVisibleTo(w.Panel) != handled)
+            w.Button->setVisible(handled);
     if (FShowInventory)
         FShowInventory->setVisible(FPlan.ShowInventoryButton);
     if (FStrutDrive) {
@@ -713,7 +937,18 @@ void TCustomDatEditor::Refresh() {
     }
     ShowTabs();
     ShowExtras();
+    if (FSideways) {
+        FSideways->setFixedHeight(FSideways->sizeHint().height());
+        FSideways->updateGeometry();
+    }
     FShowing = wasShowing;
+    // the window fits itself to the General page again when the mizzen box comes or goes
+    const form::TPlanBox *mizzen = FPlan.FindBox(QStringLiteral("tsGeneral"), QStringLiteral("Mizzen rig"));
+    const bool mizzenShown = mizzen && mizzen->Visible;
+    if (mizzenShown != FMizzenShown) {
+        FMizzenShown = mizzenShown;
+        emit PreferredSizeChanged();
+    }
 }
 
 // The row ---------------------------------------------------------------------------------------
@@ -1182,10 +1417,18 @@ void TCustomDatEditor::SetFieldNotice(const QString &field, const QString &text)
 }
 
 QSize TCustomDatEditor::PreferredSize() const {
+    // the General page's content with its margins (the right one is the 10
+    // pixels beside the content), the tab bar above it and the frames
+    QScrollArea *general = PageWidget(QStringLiteral("tsGeneral"));
+    if (!general && !FPages.empty())
+        general = FPages.front();
     QSize content;
-    for (QScrollArea *page : FPages)
-        if (page->widget())
-            content = content.expandedTo(page->widget()->sizeHint());
+    if (general && general->widget()) {
+        // a box shown or hidden a moment ago counts at once
+        for (QLayout *l : general->widget()->findChildren<QLayout *>())
+            l->invalidate();
+        content = general->widget()->sizeHint();
+    }
     const int tabBar = FTabs->tabBar()->sizeHint().height();
     const int frame = 2 * FTabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, FTabs) + 4;
     return QSize(content.width() + frame, content.height() + tabBar + frame);

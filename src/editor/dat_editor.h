@@ -4,13 +4,29 @@
 // states; it decides nothing itself:
 //   - a QTabWidget "tbCtrl" with one QScrollArea page per plan page
 //     ("tsGeneral" ...), a page the plan hides is not a tab;
-//   - a QGroupBox per box, its controls in a grid of label + control pairs at
-//     the plan's column and row;
-//   - per control the widget of its kind, named as the plan names it: the
-//     label "Label_<field>", the control "Control_<field>" (a decimal edit, a
-//     code combo, a three-state check box, a date edit with its calendar, a
-//     memo or a display label) and, with a menu, the tool button
-//     "MenuButton_<field>" shown in the label's place when the plan says so;
+//   - a QGroupBox per box, its field controls in a grid at the plan's column
+//     and row; within a column of a box the captions have one width (the
+//     widest caption, at least the plan's label width), so the controls line
+//     up; a hidden field's panel is hidden;
+//   - per control a panel "Edit_<field>" (TDatFieldEdit; a field's second
+//     control "Edit1_<field>") holding the widgets named as the plan names
+//     them: the label "Label_<field>", the control "Control_<field>" (a
+//     decimal edit, a code combo, a three-state check box, a date edit with
+//     its calendar, a memo or a display label), with a menu the tool button
+//     "MenuButton_<field>" shown in the label's place when the plan says so,
+//     and a browse button "Button<n>_<field>" where the plan asks for one
+//     (FieldButtonClicked tells its click; the buttons are shown while that
+//     signal is connected, as of the next Refresh);
+//   - the boxes of a page arranged as its page calls for: on General the
+//     Certificate box at the left, Owner (with its Address and Comments
+//     boxes), Yacht and Hull to its right at one top and one height, the rig
+//     measurements below them from the Certificate's left to the Yacht's
+//     right, the rig details and the mizzen rig below at one width, the
+//     foretriangles below Hull; the other pages likewise (Centerboard and DSS
+//     side by side, Flotation's panels inside "Inclining test", the super
+//     yacht's Miscellaneous box scrolling sideways when the page is narrower);
+//   - a number edit is as wide as its value needs; a text edit shows the
+//     start of its value and, when the value is cut, the whole in its tooltip;
 //   - visible, enabled, the change mark (a green caption and bold text; a
 //     check box: green text) and italics as the plan's states give them;
 //     label colours and styles from the field's font description, obsolete
@@ -68,6 +84,8 @@ class TZanDatRecord;
 
 namespace editor {
 
+class TDatFieldEdit;
+
 class TCustomDatEditor : public QWidget {
     Q_OBJECT
 public:
@@ -109,8 +127,10 @@ public:
     // A notice on a field: the hint of its label and control, the control
     // coloured yellow (the automatic SPL adjustment); empty text removes it.
     void SetFieldNotice(const QString &field, const QString &text);
-    // The size that shows the widest and the tallest page without scrolling,
-    // with the tab bar (the caller caps it to the screen).
+    // The size that shows the General page whole: its content with the tab
+    // bar and the frames (the caller adds its status bar and caps it to the
+    // screen). It changes when the mizzen box is shown or hidden
+    // (PreferredSizeChanged).
     QSize PreferredSize() const;
 
     // The show commands of "Show additional data" (checkable; checked while
@@ -127,6 +147,11 @@ signals:
     void HintChanged(const QString &hint);
     // The field whose control has the focus ("" for none).
     void FieldFocused(const QString &field);
+    // The mizzen box was shown or hidden: the window may fit itself to
+    // PreferredSize again (unless maximised).
+    void PreferredSizeChanged();
+    // The browse button of a field's control was clicked.
+    void FieldButtonClicked(const QString &field);
     // A value the user entered could not be stored (the control keeps the focus),
     // or the states of fields could not be worked out (one line per field).
     void EditFailed(const QString &message);
@@ -148,6 +173,8 @@ private:
     };
     struct TControlWidgets {
         int Page = 0, Box = 0, Item = 0;   // indexes into the plan
+        TDatFieldEdit *Panel = nullptr;
+        QToolButton *Button = nullptr;     // the browse button; nullptr without
         QLabel *Label = nullptr;
         QWidget *Control = nullptr;
         QToolButton *MenuButton = nullptr;
@@ -157,7 +184,8 @@ private:
     struct TBoxWidgets {
         int Page = 0, Box = 0;
         QGroupBox *Group = nullptr;
-        QGridLayout *Grid = nullptr;
+        QGridLayout *Grid = nullptr;       // the field controls
+        QVBoxLayout *Inner = nullptr;      // the grid, then boxes inside this box
         bool Placed = false;
         QString Caption;
         bool Visible = false;
@@ -173,6 +201,11 @@ private:
     void BuildPages();
     void BuildBox(int pageIndex, int boxIndex, QWidget *parent, TBoxWidgets &out);
     void BuildExtraButtons();
+    // Puts the boxes of every page where their page wants them.
+    void ArrangePages();
+    QGroupBox *BoxWidget(int pageIndex, const QString &caption) const;
+    // One caption width for the panels of each column of a box.
+    void FitCaptions(TBoxWidgets &box);
     QWidget *CreateControl(const form::TPlanControl &c, QWidget *parent);
     void ConnectControl(int index);
     void ShowValue(TControlWidgets &w, const form::TPlanControl &c, const form::TPlanRow &row);
@@ -216,6 +249,7 @@ private:
     int FWheelRemainder = 0;             // eighths of a degree not scrolled yet
     std::vector<QScrollArea *> FPages;   // plan order
     std::vector<QVBoxLayout *> FTableAreas;
+    std::vector<QVBoxLayout *> FBoxAreas;  // per page: where its boxes are arranged
     std::vector<TBoxWidgets> FBoxes;
     std::vector<TControlWidgets> FControls;
     QHash<QString, QString> FNotices;    // field -> notice
@@ -224,6 +258,8 @@ private:
     QList<QAction *> FShowActions;
     QToolButton *FShowInventory = nullptr;
     QToolButton *FStrutDrive = nullptr;
+    bool FMizzenShown = false;           // the mizzen box as last shown
+    QScrollArea *FSideways = nullptr;    // the super yacht's Miscellaneous box, scrolling sideways
 };
 
 } // namespace editor

@@ -1,10 +1,19 @@
 #include "editor/field_edit.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFontInfo>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPalette>
+#include <QPlainTextEdit>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QToolButton>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace editor {
 
@@ -67,6 +76,97 @@ void ShrinkFontByOnePixel(QWidget *widget) {
     if (pixels > 1)
         f.setPixelSize(pixels - 1);
     widget->setFont(f);
+}
+
+} // namespace editor
+
+// ------------------------------------------------------------------ TDatFieldEdit
+
+namespace editor {
+
+TDatFieldEdit::TDatFieldEdit(const QString &name, QWidget *parent) : QWidget(parent) {
+    setObjectName(name);
+    FLayout = new QHBoxLayout(this);
+    FLayout->setContentsMargins(0, 0, 0, 0);
+    FLayout->setSpacing(Gap());
+}
+
+int TDatFieldEdit::Gap() const { return std::max(2, fontMetrics().averageCharWidth() / 2); }
+
+void TDatFieldEdit::SetParts(QLabel *label, QToolButton *menuButton, QWidget *control, QToolButton *button) {
+    FLabel = label;
+    FMenuButton = menuButton;
+    FControl = control;
+    FButton = button;
+    const bool memo = qobject_cast<QPlainTextEdit *>(control) != nullptr;
+    if (FLabel) {
+        FLabel->setParent(this);
+        FLayout->addWidget(FLabel, 0, Qt::AlignVCenter);
+        if (memo)
+            FLabel->hide();   // the memo's box carries the caption
+    }
+    if (FMenuButton) {
+        FMenuButton->setParent(this);
+        FLayout->addWidget(FMenuButton, 0, Qt::AlignVCenter);
+        FMenuButton->hide();
+    }
+    if (FControl) {
+        FControl->setParent(this);
+        FLayout->addWidget(FControl, memo ? 1 : 0);
+        setFocusProxy(FControl);   // focusing the panel focuses its control
+    }
+    if (FButton) {
+        FButton->setParent(this);
+        FLayout->addSpacing(-FLayout->spacing() + 1);   // right next to the control
+        FLayout->addWidget(FButton, 0, Qt::AlignVCenter);
+    }
+    if (!memo)
+        FLayout->addStretch(1);
+    setSizePolicy(memo ? QSizePolicy::Expanding : QSizePolicy::Preferred, QSizePolicy::Fixed);
+    MenuButtonVisible(false);
+}
+
+void TDatFieldEdit::MenuButtonVisible(bool visible) {
+    FMenuShown = visible && FMenuButton;
+    const bool memo = qobject_cast<QPlainTextEdit *>(FControl) != nullptr;
+    if (FMenuButton)
+        FMenuButton->setVisible(FMenuShown);
+    if (FLabel)
+        FLabel->setVisible(!FMenuShown && !memo);
+}
+
+int TDatFieldEdit::CaptionWidthNeeded() const {
+    int needed = 0;
+    if (auto *check = qobject_cast<const QCheckBox *>(FControl)) {
+        // the caption drawn left of the box, ending where labels end
+        needed = check->fontMetrics().horizontalAdvance(check->text()) + 2;
+    }
+    if (FLabel && !qobject_cast<QPlainTextEdit *>(FControl))
+        needed = std::max(needed, FLabel->fontMetrics().horizontalAdvance(FLabel->text()) + 2 * FLabel->margin() + 2);
+    if (FMenuButton) {
+        // the change mark makes the caption bold: room for that as well
+        QFont bold = FMenuButton->font();
+        bold.setBold(true);
+        const QString text = FMenuButton->text();
+        const int frame = FMenuButton->sizeHint().width() - FMenuButton->fontMetrics().horizontalAdvance(text);
+        needed = std::max(needed, frame + QFontMetrics(bold).horizontalAdvance(text));
+    }
+    return needed;
+}
+
+void TDatFieldEdit::SetCaptionWidth(int width) {
+    FCaptionWidth = width;
+    if (FLabel)
+        FLabel->setFixedWidth(width);
+    if (FMenuButton)
+        FMenuButton->setFixedWidth(width);
+    if (auto *check = qobject_cast<QCheckBox *>(FControl)) {
+        // the box where the other panels' controls begin
+        QStyleOptionButton option;
+        option.initFrom(check);
+        const int box = check->style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, check);
+        check->setFixedWidth(width + Gap() + box + 2);
+    }
 }
 
 } // namespace editor

@@ -5,10 +5,16 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+#include <algorithm>
 
 namespace editor {
 
-TDecimalLineEdit::TDecimalLineEdit(QWidget *parent) : QLineEdit(parent) {}
+TDecimalLineEdit::TDecimalLineEdit(QWidget *parent) : QLineEdit(parent) {
+    connect(this, &QLineEdit::textChanged, this, [this] { UpdateToolTip(); });
+}
 
 QChar TDecimalLineEdit::DecimalSeparator() const {
     if (!FSeparator.isNull())
@@ -35,6 +41,52 @@ bool TDecimalLineEdit::Filter(QString &text) const {
 void TDecimalLineEdit::ShowText(const QString &text) {
     FCommitted = text;
     setText(text);
+    if (FFit)
+        setFixedWidth(std::max(FBaseWidth, WidthFor(text)));
+    setCursorPosition(0);   // the start of a long text
+    UpdateToolTip();
+}
+
+void TDecimalLineEdit::SetHint(const QString &hint) {
+    FHint = hint;
+    UpdateToolTip();
+}
+
+int TDecimalLineEdit::WidthFor(const QString &text) const {
+    QFont bold = font();
+    bold.setBold(true);
+    const int textWidth = std::max(fontMetrics().horizontalAdvance(text), QFontMetrics(bold).horizontalAdvance(text));
+    // what QLineEdit keeps around its text: the margins, two pixels each side, the cursor
+    const QMargins margins = textMargins() + contentsMargins();
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QSize contents(textWidth + margins.left() + margins.right() + 2 * 2 + 1, fontMetrics().height());
+    return style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, this).width();
+}
+
+bool TDecimalLineEdit::TextCut() const {
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QRect place = style()->subElementRect(QStyle::SE_LineEditContents, &option, this)
+                            .marginsRemoved(textMargins());
+    return fontMetrics().horizontalAdvance(text()) > place.width() - 2 * 2;
+}
+
+void TDecimalLineEdit::SetFitToText(bool on, int baseWidth) {
+    FFit = on;
+    FBaseWidth = baseWidth;
+    setFixedWidth(on ? std::max(baseWidth, WidthFor(text())) : baseWidth);
+}
+
+void TDecimalLineEdit::UpdateToolTip() {
+    const QString tip = TextCut() ? (FHint.isEmpty() ? text() : text() + QLatin1Char('\n') + FHint) : FHint;
+    if (toolTip() != tip)
+        setToolTip(tip);
+}
+
+void TDecimalLineEdit::resizeEvent(QResizeEvent *event) {
+    QLineEdit::resizeEvent(event);
+    UpdateToolTip();
 }
 
 void TDecimalLineEdit::Commit() {

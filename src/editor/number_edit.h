@@ -7,6 +7,9 @@
 //   - Escape puts the last committed text back and selects it;
 //   - Undo (Ctrl+Z) while the text differs from the last committed one does
 //     the same; otherwise the key is left to the window (its own undo).
+// A value shown starts at its first character; a text longer than the
+// control has it whole in the tooltip, above the hint. A number edit
+// (`SetFitToText`) grows to show its whole value.
 // For floating-point fields a typed "." or "," becomes the user's decimal
 // separator. Characters the field does not accept are refused with a beep and
 // not inserted; text pasted with the keyboard is filtered the same way.
@@ -29,8 +32,20 @@ public:
     void SetValidChars(const TColumnValidChars &chars) { FValidChars = chars; }
     bool Accepts(QChar c) const;
 
-    // Shows a value: the text and the last committed text both become `text`.
+    // Shows a value: the text and the last committed text both become `text`;
+    // its start is shown.
     void ShowText(const QString &text);
+
+    // The tooltip's hint (the tooltip is the hint, or the whole text above it
+    // while the text is wider than the control).
+    void SetHint(const QString &hint);
+    const QString &Hint() const { return FHint; }
+    // The text is wider than its place in the control.
+    bool TextCut() const;
+    // The control's width that shows `text` whole (in bold type as well).
+    int WidthFor(const QString &text) const;
+    // With `on` the control is `baseWidth` wide, or wider for a value that needs it.
+    void SetFitToText(bool on, int baseWidth);
     const QString &CommittedText() const { return FCommitted; }
     // Typing not committed yet.
     bool Uncommitted() const { return text() != FCommitted; }
@@ -53,8 +68,11 @@ protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void UpdateToolTip();
+
     // The text with "." and "," made decimal separators; false when a character is refused.
     bool Filter(QString &text) const;
 
@@ -62,6 +80,9 @@ private:
     TColumnValidChars FValidChars;
     QChar FSeparator;
     bool FFloat = false;
+    QString FHint;
+    bool FFit = false;
+    int FBaseWidth = 0;
 };
 
 } // namespace editor

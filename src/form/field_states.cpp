@@ -73,6 +73,16 @@ QString SpecialText(const QString &field, const TPlanRow &row) {
     } else if (field == QLatin1String("CEXT")) {
         if (*v == -100)
             return QStringLiteral("loose/no ll");
+    } else if (field == QLatin1String("SPN")) {
+        // the spinnaker configuration the sails give is shown by its name
+        switch (static_cast<int>(*v)) {
+        case 0: return QStringLiteral("Symmetric");
+        case 1: return QStringLiteral("Asymmetric on center line");
+        case 2: return QStringLiteral("Asymmetric on pole");
+        case 3: return QStringLiteral("None");
+        case -1: return QStringLiteral("unknown");
+        default: break;
+        }
     }
     return QString();
 }

@@ -41,6 +41,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -172,6 +173,17 @@ TEST_F(MainWindow, MenuAndToolbarHoldTheCommandsInTheirOrder) {
     EXPECT_EQ(FileMenuTexts(),
               (QStringList{"&New", "&Open", "Import", "&Save", "Save &As...", "Print", "&Merge", "&Revert", "Drawing",
                            "Sails", "Offset Viewer / Editor", "-", "RAV Measurements Input Form", "-", "E&xit"}));
+    const auto *edit = Form->findChild<QMenu *>(QStringLiteral("EditMenu"));
+    ASSERT_NE(edit, nullptr);
+    QStringList editNames;
+    for (const QAction *a : edit->actions())
+        editNames << a->objectName();
+    EXPECT_EQ(editNames, (QStringList{"aUndo", "aRedo"}));
+    QStringList menus;
+    for (const QAction *a : Form->menuBar()->actions())
+        menus << a->text();
+    EXPECT_EQ(menus, (QStringList{"&File", "&Edit", "&View", "&Options", "&Window"}));
+
     const auto *tools = Form->findChild<QToolBar *>(QStringLiteral("ToolBar"));
     ASSERT_NE(tools, nullptr);
     QStringList names, captions;
@@ -259,7 +271,12 @@ TEST_F(MainWindow, UndoAndRedoFollowTheActiveEditor) {
     EXPECT_FALSE(redo->isEnabled());
     EXPECT_EQ(undo->text(), QStringLiteral("&Undo"));
 
+    QToolButton *button = Form->DocSelector()->Button(Form->DocumentWindow(aurora));
+    ASSERT_NE(button, nullptr);
+    const auto state = [button]() { return button->property("documentState").toString(); };
+    EXPECT_EQ(state(), QStringLiteral("saved"));
     TypeInto(doc, QStringLiteral("Control_YachtName"), QStringLiteral("Borealis"));
+    EXPECT_EQ(state(), QStringLiteral("modified"));   // the selector marks the edit at once
     Form->UpdateActions();
     ASSERT_TRUE(undo->isEnabled());
     EXPECT_FALSE(redo->isEnabled());
@@ -279,6 +296,7 @@ TEST_F(MainWindow, UndoAndRedoFollowTheActiveEditor) {
     undo->trigger();
     EXPECT_EQ(name(), QStringLiteral("Aurora"));
     EXPECT_FALSE(doc->Modified());
+    EXPECT_EQ(state(), QStringLiteral("saved"));
     EXPECT_FALSE(undo->isEnabled());
     ASSERT_TRUE(redo->isEnabled());
     EXPECT_EQ(redo->text(), QStringLiteral("&Redo ") + doc->UndoStack()->redoText());
@@ -330,6 +348,30 @@ TEST_F(MainWindow, ADataEditorWindowFitsItsPagesIntoTheArea) {
     EXPECT_LE(doc->sizeHint().width(), screen.width());
     EXPECT_LE(doc->sizeHint().height(), screen.height());
     ASSERT_NE(doc->findChild<QStatusBar *>(QStringLiteral("StatusBar")), nullptr);
+
+    // showing and hiding the mizzen rig fits the window again (also after the
+    // user made it smaller) to what the General page wants now
+    QAction *showMizzen = doc->Editor()->ShowActions().value(0);
+    ASSERT_NE(showMizzen, nullptr);
+    const QSize before = doc->Editor()->PreferredSize();
+    for (int round = 0; round < 2; ++round) {
+        sub->resize(300, 200);
+        showMizzen->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(sub->size(), sub->sizeHint().boundedTo(area)) << round;
+        if (round == 0) {
+            EXPECT_GT(doc->Editor()->PreferredSize().height(), before.height());   // the mizzen box takes room
+        }
+    }
+    EXPECT_EQ(doc->Editor()->PreferredSize(), before);
+    // a maximised window stays as it is
+    sub->showMaximized();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(sub->isMaximized());
+    const QSize maximised = sub->size();
+    showMizzen->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sub->size(), maximised);
 }
 
 // ------------------------------------------------------------------ documents

@@ -278,6 +278,20 @@ TEST_F(DatDocument, APoleMeasuredBefore2021IsAdjustedAndTheFieldSaysSo) {
     EXPECT_FALSE(current.findChild<QWidget *>(QStringLiteral("Control_SPL"))->toolTip().contains(message));
 }
 
+TEST_F(DatDocument, ARefusedValueIsToldInTheStatusBarAndChangesNothing) {
+    TDatEditor &doc = Open(Copy(QStringLiteral("Aurora.dxt"), QStringLiteral("Aurora.dxt")));
+    doc.activateWindow();
+    ASSERT_TRUE(apptest::WaitFor([&]() { return doc.isActiveWindow(); }));
+    auto *hint = doc.StatusBar()->findChild<QLabel *>(QStringLiteral("StatusFieldHint"));
+    ASSERT_NE(hint, nullptr);
+    TypeInto(doc, QStringLiteral("Control_LOA"), QStringLiteral("1.2.3"));
+    EXPECT_FALSE(hint->text().isEmpty());
+    EXPECT_FALSE(hint->text().startsWith(doc.Editor()->Plan().Find(QStringLiteral("LOA"))->Hint));
+    EXPECT_FALSE(doc.Modified());
+    EXPECT_EQ(RecordText(doc, "LOA"), QStringLiteral("11.58"));
+    // no box: the watchdog would have closed one
+}
+
 // ------------------------------------------------------------------ saving
 
 TEST_F(DatDocument, SaveWritesKeepsABackupAndTheUndoHistory) {

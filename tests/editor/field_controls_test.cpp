@@ -3,6 +3,7 @@
 // mapping and choices, the check box's three states, and the wheel that never
 // changes a value.
 
+#include "editor/field_edit.h"
 #include "editor/my_check_box.h"
 #include "editor/number_edit.h"
 #include "editor/quill_combo_box.h"
@@ -15,7 +16,12 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionFrame>
+#include <QToolButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -167,6 +173,115 @@ TEST(DecimalLineEdit, ReadOnlyRefusesTyping) {
     edit.setReadOnly(true);
     Type(&edit, "3");
     EXPECT_EQ(edit.text(), "10");
+}
+
+// The width QLineEdit leaves for its text: the style's contents rectangle
+// less the two pixels it keeps at either side.
+int TextPlace(const QLineEdit &edit) {
+    QStyleOptionFrame option;
+    option.initFrom(&edit);
+    option.lineWidth = edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit);
+    return edit.style()->subElementRect(QStyle::SE_LineEditContents, &option, &edit).width() - 4;
+}
+
+TEST(DecimalLineEdit, ALongTextShowsItsStartAndItselfInTheTooltip) {
+    TDecimalLineEdit edit;
+    edit.setFixedWidth(80);
+    edit.SetHint(QStringLiteral("Name of the owner"));
+    edit.show();
+    const QString longText = QStringLiteral("Albatross Ocean Racing Ltd, Harbour House");
+    edit.ShowText(longText);
+    EXPECT_EQ(edit.cursorPosition(), 0);
+    EXPECT_EQ(edit.toolTip(), longText + QStringLiteral("\nName of the owner"));
+    edit.ShowText(QStringLiteral("Ann"));
+    EXPECT_EQ(edit.toolTip(), QStringLiteral("Name of the owner"));
+    // typing follows as well
+    edit.setFocus();
+    edit.end(false);
+    Type(&edit, QStringLiteral("e Marie Louise Smith"));
+    EXPECT_TRUE(edit.toolTip().startsWith(QStringLiteral("Anne Marie Louise Smith"))) << edit.toolTip().toStdString();
+    // wide enough again: the hint alone
+    edit.setFixedWidth(edit.fontMetrics().horizontalAdvance(edit.text()) + 40);
+    EXPECT_EQ(edit.toolTip(), QStringLiteral("Name of the owner"));
+}
+
+TEST(DecimalLineEdit, ANumberEditGrowsToShowItsValueWhole) {
+    TDecimalLineEdit edit;
+    edit.SetFitToText(true, 40);
+    edit.show();
+    for (const char *value : {"64500.00", "-1234567.125", "7"}) {
+        edit.ShowText(QLatin1String(value));
+        QFont bold = edit.font();
+        bold.setBold(true);   // the change mark
+        EXPECT_GE(TextPlace(edit), QFontMetrics(bold).horizontalAdvance(QLatin1String(value))) << value;
+        EXPECT_GE(edit.width(), 40) << value;
+        EXPECT_TRUE(edit.toolTip().isEmpty()) << value;
+    }
+    EXPECT_EQ(edit.width(), 40);   // a short value: the base width
+    // a text edit keeps its width
+    TDecimalLineEdit text;
+    text.SetFitToText(false, 60);
+    text.ShowText(QStringLiteral("a text far wider than sixty pixels"));
+    EXPECT_EQ(text.width(), 60);
+}
+
+// ------------------------------------------------------------------ field panel
+
+TEST(DatFieldEdit, CaptionColumnAndMenuButtonInTheLabelsPlace) {
+    QWidget box;
+    auto *panel = new TDatFieldEdit(QStringLiteral("Edit_CREW"), &box);
+    auto *label = new QLabel(QStringLiteral("Crew Weight"));
+    label->setObjectName(QStringLiteral("Label_CREW"));
+    auto *menu = new QToolButton;
+    menu->setObjectName(QStringLiteral("MenuButton_CREW"));
+    menu->setText(QStringLiteral("Crew Weight"));
+    auto *edit = new TDecimalLineEdit;
+    edit->setObjectName(QStringLiteral("Control_CREW"));
+    edit->setFixedWidth(50);
+    panel->SetParts(label, menu, edit, nullptr);
+    box.show();
+    EXPECT_EQ(label->parentWidget(), panel);
+    EXPECT_EQ(menu->parentWidget(), panel);
+    EXPECT_EQ(edit->parentWidget(), panel);
+    EXPECT_EQ(box.findChild<QLabel *>(QStringLiteral("Label_CREW")), label);
+
+    // the caption never cut: room for the label and for the menu button's bold caption
+    const int needed = panel->CaptionWidthNeeded();
+    EXPECT_GE(needed, label->fontMetrics().horizontalAdvance(label->text()));
+    QFont bold = menu->font();
+    bold.setBold(true);
+    EXPECT_GE(needed, QFontMetrics(bold).horizontalAdvance(menu->text()));
+
+    // one caption width: the control starts after it and the gap
+    panel->SetCaptionWidth(needed + 30);
+    panel->adjustSize();
+    QApplication::processEvents();
+    EXPECT_EQ(label->width(), needed + 30);
+    EXPECT_EQ(edit->x(), needed + 30 + panel->Gap());
+
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_FALSE(menu->isVisible());
+    panel->MenuButtonVisible(true);
+    QApplication::processEvents();
+    EXPECT_FALSE(label->isVisible());
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(menu->width(), needed + 30);
+    EXPECT_EQ(edit->x(), needed + 30 + panel->Gap());
+    panel->MenuButtonVisible(false);
+    EXPECT_TRUE(label->isVisible());
+
+    // a check box: its box where the other panels' controls start
+    auto *checkPanel = new TDatFieldEdit(QStringLiteral("Edit_Skeg"), &box);
+    auto *check = new TmyCheckBox(QStringLiteral("Skeg"));
+    checkPanel->SetParts(nullptr, nullptr, check, nullptr);
+    checkPanel->MenuButtonVisible(true);   // no menu button: nothing changes
+    EXPECT_GT(checkPanel->CaptionWidthNeeded(), check->fontMetrics().horizontalAdvance(check->text()));
+    checkPanel->SetCaptionWidth(needed + 30);
+    checkPanel->adjustSize();
+    QStyleOptionButton option;
+    option.initFrom(check);
+    const int indicator = check->style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, check);
+    EXPECT_EQ(check->x() + check->width() - indicator - 2, needed + 30 + checkPanel->Gap());
 }
 
 // ------------------------------------------------------------------ code combo

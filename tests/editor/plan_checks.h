@@ -6,6 +6,7 @@
 #include "editor/dat_editor.h"
 
 #include "core/text_format.h"
+#include "editor/field_edit.h"
 #include "editor/my_check_box.h"
 #include "editor/number_edit.h"
 #include "editor/quill_combo_box.h"
@@ -69,12 +70,23 @@ inline bool HasKind(const QWidget *w, form::TControlKind kind) {
     return false;
 }
 
-// The control's cell in its box's grid: {row, column}; {-1, -1} when not placed.
+// The cell of a control's panel in its box's grid: {row, column}; {-1, -1}
+// when not placed.
 inline std::pair<int, int> GridCell(QWidget *w) {
-    auto *grid = w->parentWidget() ? qobject_cast<QGridLayout *>(w->parentWidget()->layout()) : nullptr;
+    QWidget *panel = w->parentWidget();
+    QWidget *box = panel ? panel->parentWidget() : nullptr;
+    QGridLayout *grid = nullptr;
+    if (box)
+        for (QGridLayout *g : box->findChildren<QGridLayout *>(Qt::FindDirectChildrenOnly))
+            if (g->indexOf(panel) >= 0)
+                grid = g;
+    if (!grid && box && box->layout())
+        for (QGridLayout *g : box->layout()->findChildren<QGridLayout *>())
+            if (g->indexOf(panel) >= 0)
+                grid = g;
     if (!grid)
         return {-1, -1};
-    const int index = grid->indexOf(w);
+    const int index = grid->indexOf(panel);
     if (index < 0)
         return {-1, -1};
     int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
@@ -136,7 +148,9 @@ inline int ExpectWindowShowsPlan(TCustomDatEditor &window, const TZanDatRecord &
                     EXPECT_NE(label, nullptr) << where;
                     if (label) {
                         EXPECT_EQ(label->text(), c.Label) << where;
-                        EXPECT_EQ(label->isVisibleTo(area), shown && !c.MenuShown) << where;
+                        // a memo's box carries its caption
+                        EXPECT_EQ(label->isVisibleTo(area), shown && !c.MenuShown && c.Kind != form::TControlKind::ckMemo)
+                            << where;
                     }
                 }
                 auto *menuButton = area->findChild<QToolButton *>(c.MenuButtonName);
@@ -147,11 +161,24 @@ inline int ExpectWindowShowsPlan(TCustomDatEditor &window, const TZanDatRecord &
                         EXPECT_EQ(menuButton->menu()->actions().size(), c.Menu.size()) << where;
                     }
                 }
-                // placed in its box's grid at the plan's row; plan column n is grid columns 2n, 2n+1
+                // in its panel, named as the plan names it, holding its label and menu button
+                QWidget *panel = w->parentWidget();
+                EXPECT_EQ(panel ? panel->objectName() : QString(), c.Name) << where;
+                EXPECT_NE(qobject_cast<TDatFieldEdit *>(panel), nullptr) << where;
+                if (auto *label = area->findChild<QLabel *>(c.LabelName)) {
+                    EXPECT_EQ(label->parentWidget(), panel) << where;
+                }
+                if (menuButton) {
+                    EXPECT_EQ(menuButton->parentWidget(), panel) << where;
+                }
+                if (panel) {
+                    EXPECT_EQ(panel->isVisibleTo(area), shown) << where;
+                }
+                // the panel placed in its box's grid at the plan's row and column
                 const auto cell = GridCell(w);
                 if (c.Visible) {
                     EXPECT_EQ(cell.first, c.Row) << where;
-                    EXPECT_EQ(cell.second, c.Column * 2 + (c.Kind == form::TControlKind::ckCheck ? 0 : 1)) << where;
+                    EXPECT_EQ(cell.second, c.Column) << where;
                 } else {
                     EXPECT_EQ(cell.first, -1) << where << " hidden but placed";
                 }

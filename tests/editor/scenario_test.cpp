@@ -369,10 +369,13 @@ QWidget *TScenarioRun::Find(const QString &name) {
             found.prepend(root);
         return found;
     };
-    QList<QWidget *> found = lookUp(name);
+    // a field's panel ("Edit_<field>", "Edit1_<field>") stands for its control
     static const QRegularExpression panel(QStringLiteral("^Edit(\\d*)_(.+)$"));
-    if (const auto m = panel.match(name); found.isEmpty() && m.hasMatch())
+    QList<QWidget *> found;
+    if (const auto m = panel.match(name); m.hasMatch())
         found = lookUp(QStringLiteral("Control%1_%2").arg(m.captured(1), m.captured(2)));
+    else
+        found = lookUp(name);
     if (found.isEmpty()) {
         Fail(QStringLiteral("no control %1").arg(name));
         return nullptr;

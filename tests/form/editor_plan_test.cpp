@@ -405,6 +405,19 @@ TEST(EditorPlanMenus, SpecialValueTextsCheckedEntriesAndChoices) {
     }
 }
 
+TEST(EditorPlanTexts, SpinnakerConfigurationShowsItsName) {
+    const std::pair<const char *, QString> cases[] = {
+        {"0", "Symmetric"}, {"1", "Asymmetric on center line"}, {"2", "Asymmetric on pole"},
+        {"3", "None"}, {"-1", "unknown"}, {"", ""},
+    };
+    for (const auto &[value, text] : cases) {
+        TPlanFixture f;
+        f.Set("SPN", QString::fromLatin1(value));
+        f.Apply();
+        EXPECT_EQ(f.Control("SPN").Text, text) << value;
+    }
+}
+
 TEST(EditorPlanMenus, CrewWeightFollowsItsType) {
     struct Case { const char *crewType; QString text; int checked; int choose; std::optional<double> stored; };
     const Case cases[] = {

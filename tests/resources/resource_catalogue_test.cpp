@@ -161,8 +161,10 @@ TEST_F(ResourceGet, PlainFileIgnoredWhenEmbeddedDocumentLoaded) {
     place("DatFields.xml", "<PLAIN/>");
     place("Control.xml", "<PLAIN/>");
     place("PrintDxt.xsl", "<PLAIN/>");
+    place("BoatDrawing.xsl", "<PLAIN/>");
     EXPECT_EQ(S(rootName(E::xml_DatFields)), "DATFIELDDEFS");
     EXPECT_EQ(S(rootName(E::xsl_PrintDxt)), "stylesheet");
+    EXPECT_EQ(S(rootName(E::xsl_BoatDrawing)), "stylesheet");
     EXPECT_EQ(S(rootName(E::xml_Control)), "CONTROLDEFS");
 }
 
@@ -174,7 +176,7 @@ TEST_F(ResourceGet, PlainFileUsedWhenNothingEmbedded) {
 }
 
 TEST_F(ResourceGet, MissingFileMessageGivesFullPath) {
-    const E values[] = {E::xsl_StabCert, E::xsl_BoatDrawing, E::xsl_IRCOut_csv, E::xsl_ClubPrint_2025};
+    const E values[] = {E::xsl_StabCert, E::xsl_PolarPlot, E::xsl_IRCOut_csv, E::xsl_ClubPrint_2025};
     for (E value : values) {
         SCOPED_TRACE(S(resources::EnumName(value)));
         const QString expected =
@@ -197,7 +199,7 @@ TEST_F(ResourceGet, IllFormedFilesNameTheirPath) {
         const char *file;
     };
     const Case cases[] = {{E::xml_DatFields, "DatFields1.xml"}, {E::xsl_PrintDxt, "PrintDxt1.xsl"},
-                          {E::xsl_BoatDrawing, "BoatDrawing.xsl"}};
+                          {E::xsl_PolarPlot, "PolarPlot.xsl"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
         place(c.file, "<A>\n<B>\n</A>\n");
