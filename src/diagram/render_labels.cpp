@@ -360,7 +360,7 @@ void SpinnakerLabelsLayer(TShapes &out) {
             } else {
                 // Foot, half width and luff of the largest asymmetric spinnaker.
                 if (d.asf > 0)
-                    FootDimension(out, QPointF(M - dist, t), QPointF(M + d.tps / 3, t + d.tps / 3), 1.0,
+                    FootDimension(out, QPointF(M - dist, t), QPointF(M + d.tps / 3, t + d.tps / 3), 1.5,
                                   QStringLiteral("SFL ") + Fmt2(d.asf));
                 const double zm = H + ISP / 2;
                 if (d.amg > 0) {
@@ -381,7 +381,7 @@ void SpinnakerLabelsLayer(TShapes &out) {
         } else {
             const double f = H + a - 0.05 * (ISP - a);
             if (d.sf > 0)
-                FootDimension(out, QPointF(M - SPL, H + a - 0.03 * SPL), QPointF(M, f), -1.0,
+                FootDimension(out, QPointF(M - SPL, H + a - 0.03 * SPL), QPointF(M, f), 1.5,
                               QStringLiteral("SFL ") + Fmt2(d.sf));
             if (d.smw > 0) {
                 const double zm = H + ISP / 2;
