@@ -175,7 +175,28 @@ QPolygonF Pixels(const TDiagramShape &s, const TDiagramLayout &L) {
     return poly;
 }
 
-void DrawText(QPainter &p, const TDiagramShape &s, const TDiagramLayout &L) {
+// The texts already on the canvas, as pixel rectangles: a sail label (one on
+// a white box) that would cover one of them moves up or down by half its
+// height at a time, at most three heights, to the nearest free place.
+using TTextPlaces = std::vector<QRectF>;
+
+QRectF Moved(const QRectF &rect, const TTextPlaces &taken) {
+    const auto free = [&](const QRectF &r) {
+        return std::none_of(taken.begin(), taken.end(), [&](const QRectF &t) { return t.intersects(r); });
+    };
+    if (free(rect))
+        return rect;
+    const double step = rect.height() / 2;
+    for (int k = 1; k <= 6; ++k)
+        for (int sign : {-1, 1}) {
+            const QRectF r = rect.translated(0, sign * k * step);
+            if (free(r))
+                return r;
+        }
+    return rect;
+}
+
+void DrawText(QPainter &p, const TDiagramShape &s, const TDiagramLayout &L, TTextPlaces &places) {
     QFont font(s.Family);
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(s.FontSize * L.font_scale))));
     font.setBold(s.Bold);
@@ -193,11 +214,20 @@ void DrawText(QPainter &p, const TDiagramShape &s, const TDiagramLayout &L) {
         y = -h / 2;
     else if (s.Align & Qt::AlignBottom)
         y = -h;
-    const QRectF rect(x, y, w, h);
-    p.save();
-    p.translate(L.ToPixel(s.Points.front()));
+    QRectF rect(x, y, w, h);
+    const QPointF anchor = L.ToPixel(s.Points.front());
+    QTransform placing;
+    placing.translate(anchor.x(), anchor.y());
     if (s.Angle != 0)
-        p.rotate(s.Angle);
+        placing.rotate(s.Angle);
+    if (s.Frame == TDiagramShape::TFrame::frBox && s.Angle == 0) {
+        const QRectF placed = Moved(rect.translated(anchor), places);
+        rect = placed.translated(-anchor);
+    }
+    places.push_back(placing.mapRect(rect));
+
+    p.save();
+    p.setTransform(placing, true);
     const double pad = 0.15 * font.pixelSize();
     switch (s.Frame) {
     case TDiagramShape::TFrame::frNone: break;
@@ -219,7 +249,7 @@ void DrawText(QPainter &p, const TDiagramShape &s, const TDiagramLayout &L) {
     p.restore();
 }
 
-void DrawShape(QPainter &p, const TDiagramShape &s, const TDiagramLayout &L) {
+void DrawShape(QPainter &p, const TDiagramShape &s, const TDiagramLayout &L, TTextPlaces &places) {
     if (s.Points.empty())
         return;
     using K = TDiagramShape::TKind;
@@ -250,7 +280,7 @@ void DrawShape(QPainter &p, const TDiagramShape &s, const TDiagramLayout &L) {
         break;
     }
     case K::skText:
-        DrawText(p, s, L);
+        DrawText(p, s, L, places);
         break;
     }
 }
@@ -303,9 +333,10 @@ void TBoatRenderer::Paint(QPainter &painter, QSize canvas, const QString &waterm
     TPainterState state(painter);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     painter.fillRect(QRect(QPoint(0, 0), canvas), Qt::white);
+    TTextPlaces places;
     for (TDiagramLayer layer : kDiagramLayers)
         for (const TDiagramShape &s : BuildLayer(layer, g))
-            DrawShape(painter, s, L);
+            DrawShape(painter, s, L, places);
     DrawWatermark(painter, watermark, canvas);
 }
 
