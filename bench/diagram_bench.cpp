@@ -77,11 +77,7 @@ void BM_CreateDiagram(benchmark::State &state, const char *file) {
     TExample &e = Example(file);
     MeasureAgainstFloor(
         state, "create",
-        [&] {
-            const std::unique_ptr<TBoatDiagram> d = diagram::CreateDiagramData(*e.record);
-            const diagram::TBoatRenderer renderer(*d);
-            benchmark::DoNotOptimize(diagram::RenderImage(renderer, QSize(kSide, kSide)));
-        },
+        [&] { benchmark::DoNotOptimize(diagram::CreateDiagram(*e.record)); },
         "floor", [&] { benchmark::DoNotOptimize(Floor(e.picture)); });
 }
 

@@ -4,6 +4,7 @@
 #include "diagram/boat_renderer.h"
 
 #include "core/errors.h"
+#include "diagram/diagram_document.h"
 #include "diagram/render_geometry.h"
 #include "record/dat_record.h"
 
@@ -17,6 +18,7 @@
 #include <QSvgGenerator>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace diagram {
 
@@ -409,6 +411,12 @@ QByteArray RenderPdf(const TBoatRenderer &renderer, QSize size, const QString &w
     renderer.Paint(painter, size, watermark);
     painter.end();
     return bytes;
+}
+
+QImage CreateDiagram(TZanDatRecord &record, int side) {
+    const std::unique_ptr<TBoatDiagram> d = CreateDiagramData(record, side);
+    const TBoatRenderer renderer(*d);
+    return RenderImage(renderer);
 }
 
 } // namespace diagram

@@ -185,4 +185,10 @@ QByteArray RenderSvg(const TBoatRenderer &renderer, QSize size = {}, const QStri
 // The same drawing as a one-page PDF of W by H pixels at 200 dpi.
 QByteArray RenderPdf(const TBoatRenderer &renderer, QSize size = {}, const QString &watermark = {});
 
+// The boat diagram of a record as a new bitmap, without watermark: the
+// diagram loaded from the record's diagram document (diagram_document.h)
+// and drawn at `side` by `side` pixels when `side` > 0, else at the
+// document's size. Raises what the document, the loader or the drawing raise.
+QImage CreateDiagram(TZanDatRecord &record, int side = 0);
+
 } // namespace diagram

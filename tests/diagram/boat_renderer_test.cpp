@@ -7,6 +7,7 @@
 #include "core/errors.h"
 #include "diagram/boat_diagram.h"
 #include "diagram/boat_renderer.h"
+#include "record/dat_record.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -890,8 +891,9 @@ TEST(DiagramUnits, AnImperialYachtLooksTheSameAsAMetricOne) {
                 EXPECT_LE(std::abs(a.x() - b.x()) + std::abs(a.y() - b.y()), 2.0);
             }
             EXPECT_NEAR(lm.Pixels(sm[k].Pen), li.Pixels(si[k].Pen), 1e-6);
-            if (sm[k].Kind == TKind::skEllipse)
+            if (sm[k].Kind == TKind::skEllipse) {
                 EXPECT_NEAR(lm.Pixels(sm[k].Size.width()), li.Pixels(si[k].Size.width()), 1e-6);
+            }
         }
     }
 }
@@ -1062,4 +1064,15 @@ TEST(DiagramExport, PngSvgAndPdfAreTheSameDrawing) {
                   QString::fromLatin1(pdf).count(QStringLiteral("/Type /Page ")) +
                   QString::fromLatin1(pdf).count(QStringLiteral("/Type /Page/")),
               1);
+}
+
+TEST(DiagramExport, CreateDiagramOfARecord) {
+    TZanDatRecord aurora;
+    aurora.LoadDat(QStringLiteral(RAV_SOURCE_DIR "/examples/Aurora.dxt"));
+    const QImage image = CreateDiagram(aurora, 300);
+    EXPECT_EQ(image.size(), QSize(300, 300));
+    EXPECT_EQ(image.pixel(0, 0), qRgba(255, 255, 255, 255));
+    EXPECT_EQ(CreateDiagram(aurora).size(), QSize(1654, 1654)) << "the document's size";
+    TZanDatRecord empty;
+    EXPECT_TRUE(ErrorOf([&] { CreateDiagram(empty); }).startsWith("Nothing to draw"));
 }
