@@ -19,7 +19,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonValue>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -108,14 +107,8 @@ int Run(const TDiagramOptions &o) {
             for (TOutput &output : outputs)
                 output.bytes = output.render(renderer, renderer.CanvasSize(), watermark);
             if (o.json) {
-                QJsonValue layout = QJsonValue::Null;
-                try {
-                    layout = renderer.Layout().ToJson();
-                } catch (const ERavError &e) {
-                    if (!outputs.empty())
-                        throw;
-                    PrintWarning(QStringLiteral("%1: %2").arg(file, e.Message()));
-                }
+                // The layout is the drawing's: a diagram that cannot be drawn has none (refused).
+                const QJsonObject layout = renderer.Layout().ToJson();
                 const QJsonObject json{{"fields", diagram::DiagramFieldsJson(*d)},
                                        {"multihull", d->multihull()},
                                        {"superyacht", d->superyacht()},

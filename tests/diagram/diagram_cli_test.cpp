@@ -193,6 +193,7 @@ TEST(DiagramCommand, RefusalsLeaveTheOutputsAlone) {
     } cases[] = {
         {damaged, {"-o", png, "--svg", svg}, "damaged.dxt", damaged},
         {empty, {"-o", png, "--svg", svg}, "Nothing to draw", empty},
+        {empty, {"--json"}, "Nothing to draw", empty},
         {girths, {"-o", png, "--svg", svg}, "check mainsail girths (xa=xb)", girths},
         {badTransom, {"-o", png}, "trnsm: \"x2\" is not a valid integer value", badTransom},
         {Example("Aurora.dxt"), {"-o", png, "--svg", noFolder + "/a.svg"}, "does not exist", noFolder},
