@@ -283,14 +283,20 @@ void TShapes::Dimension(const QString &name, QPointF a, QPointF b, bool arrowA, 
         arrow(b, inside ? -dir : dir);
 }
 
-QPointF TShapes::AdjustmentMark(const QString &name, QPointF from, QPointF to) {
+QPointF TShapes::AdjustmentMark(const QString &name, QPointF from, QPointF to, double side) {
     const QPointF d = to - from;
     const double len = std::hypot(d.x(), d.y());
     if (!(len > 0))
         return from;
-    const QPointF end = from + d / len * g.AdjustLength();
-    Dimension(name, from, end);
-    return (from + end) / 2;
+    const QPointF dir = d / len;
+    // Beside the stay (0.4 u off it), so that the stay stays visible under the mark.
+    QPointF normal(-dir.y(), dir.x());
+    if (normal.x() * side < 0)
+        normal = -normal;
+    const QPointF shift = normal * (0.4 * g.u);
+    const QPointF start = from + shift, end = from + dir * g.AdjustLength() + shift;
+    Dimension(name, start, end);
+    return (start + end) / 2;
 }
 
 QString Fmt2(double v) { return QString::number(v, 'f', 2); }

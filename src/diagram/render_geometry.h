@@ -93,8 +93,9 @@ public:
     // A plain extension line (one silver pixel).
     void Extension(const QString &name, QPointF a, QPointF b);
     // An adjustment mark: a dimension line with both arrowheads along the
-    // stay from `from` towards `to`, AdjustLength() long; returns its middle.
-    QPointF AdjustmentMark(const QString &name, QPointF from, QPointF to);
+    // stay from `from` towards `to`, AdjustLength() long, drawn 0.4 u beside
+    // it on the side of `side` (positive: aft); returns its middle.
+    QPointF AdjustmentMark(const QString &name, QPointF from, QPointF to, double side);
 
     static QColor Black() { return QColor::fromRgba(0xFF000000u); }
     static QColor White() { return QColor::fromRgba(0xFFFFFFFFu); }

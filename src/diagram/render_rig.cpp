@@ -202,7 +202,7 @@ void Stays(TShapes &out) {
         const QPointF crane(g.Mx + g.crane / 2, g.T0 + g.A + g.G);
         out.Line(QStringLiteral("backstay"), {crane, deck}, 0.01);
         if (d.fsta == 0 || d.fsta == 3) {
-            const QPointF mid = out.AdjustmentMark(QStringLiteral("backstay adjustment"), deck, crane);
+            const QPointF mid = out.AdjustmentMark(QStringLiteral("backstay adjustment"), deck, crane, 1);
             out.Text(QStringLiteral("backstay adjustable"), mid + QPointF(0.7 * g.u, 0), QStringLiteral("Adjustable"),
                      Qt::AlignRight | Qt::AlignVCenter);
         }
@@ -226,7 +226,7 @@ void Stays(TShapes &out) {
             out.Line(QStringLiteral("forestay"), {base, top}, d.headfoil == 1 ? 0.04 : 0.01);
         }
         if (d.fsta == 1 || d.fsta == 3)
-            out.AdjustmentMark(QStringLiteral("forestay adjustment"), base, top);
+            out.AdjustmentMark(QStringLiteral("forestay adjustment"), base, top, -1);
     }
 
     // Inner forestay.
@@ -234,7 +234,7 @@ void Stays(TShapes &out) {
         const double x = 0.8 * d.j + d.sfj;
         const QPointF base(x, g.s(x)), top(g.X(H + d.ig / 2), H + d.ig / 2);
         if (d.inf == 0) {
-            const QPointF mid = out.AdjustmentMark(QStringLiteral("inner forestay adjustment"), base, top);
+            const QPointF mid = out.AdjustmentMark(QStringLiteral("inner forestay adjustment"), base, top, -1);
             out.Text(QStringLiteral("inner forestay adjustable"), mid - QPointF(0.7 * g.u, 0),
                      QStringLiteral("Adjustable"), Qt::AlignLeft | Qt::AlignVCenter);
         }
