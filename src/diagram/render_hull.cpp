@@ -14,14 +14,14 @@ void WaterlineLayer(TShapes &out) {
 void HullLayer(TShapes &out) {
     const TGeometry &g = out.g;
     const TBoatDiagram &d = *g.d;
-    const double pen = 0.02;
+    const double pen = 0.02, H = g.H;   // the sheer at the mast (jz on a multihull)
     // The straight sheer aft of the mast, and forward of it a curve to the stem head.
-    out.Line(QStringLiteral("sheer"), {QPointF(d.safp, d.fa), QPointF(g.Mx, d.hbi)}, pen);
+    out.Line(QStringLiteral("sheer"), {QPointF(d.safp, d.fa), QPointF(g.Mx, H)}, pen);
     const double Mx = g.Mx;
-    const double rise = std::abs(d.safp - 2 * Mx / 3) > 1e-12 ? (d.hbi - d.fa) * (Mx / 3) / (d.safp - 2 * Mx / 3) : 0;
+    const double rise = std::abs(d.safp - 2 * Mx / 3) > 1e-12 ? (H - d.fa) * (Mx / 3) / (d.safp - 2 * Mx / 3) : 0;
     out.Bezier(QStringLiteral("sheer forward"),
-               {QPointF(Mx, d.hbi), QPointF(2 * Mx / 3, d.hbi + rise), QPointF(Mx / 3, d.ff), QPointF(0, g.stem)},
-               false, pen);
+               {QPointF(Mx, H), QPointF(2 * Mx / 3, H + rise), QPointF(Mx / 3, d.ff), QPointF(0, g.stem)}, false,
+               pen);
     out.Line(QStringLiteral("stem"), {QPointF(0, g.stem), QPointF(d.oh_fwd, 0)}, pen);
     SternShapes(out);
 }

@@ -316,6 +316,11 @@ TEST(DiagramHull, SheerAndStem) {
     const TDiagramShape *stem = First(hull, "stem");
     ASSERT_NE(stem, nullptr);
     ExpectPoint(stem->Points[1], QPointF(0.15, 0), "forward overhang");
+    // a multihull's sheer at the mast is jz
+    d->SetCertType(TCertType::crtMuIntl);
+    d->jz = 1.2;
+    const auto multihull = Layer(*d, TDiagramLayer::dlHull);
+    ExpectPoint(First(multihull, "sheer")->Points[1], QPointF(Mx, 1.2), "multihull sheer at the mast");
 }
 
 TEST(DiagramHull, BowspritOnlyForASpritCarryingSail) {
