@@ -362,8 +362,10 @@ TEST(DiagramSails, SpinnakerConfigurations) {
         EXPECT_EQ(First(sails, "symmetric spinnaker") != nullptr, c.sym);
         const TDiagramShape *pole = First(sails, "spinnaker pole");
         EXPECT_EQ(pole != nullptr, c.pole);
-        if (pole)
+        if (pole) {
             ExpectPoint(pole->Points[1], QPointF(M - SPL, H + 2), "pole end at the pole stop height");
+            EXPECT_GT(pole, First(sails, "headsail")) << "drawn over the filled headsail";
+        }
         if (asym) {
             ASSERT_EQ(asym->Points.size(), 10u);
             EXPECT_TRUE(asym->Closed);
