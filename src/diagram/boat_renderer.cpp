@@ -177,9 +177,9 @@ QPolygonF Pixels(const TDiagramShape &s, const TDiagramLayout &L) {
     return poly;
 }
 
-// The texts already on the canvas, as pixel rectangles: a sail label (one on
-// a white box) that would cover one of them moves up or down by half its
-// height at a time, at most three heights, to the nearest free place.
+// The texts already on the canvas, as pixel rectangles: an unrotated text
+// that would cover one of them moves up or down by half its height at a time,
+// at most three heights, to the nearest free place.
 using TTextPlaces = std::vector<QRectF>;
 
 QRectF Moved(const QRectF &rect, const TTextPlaces &taken) {
@@ -222,7 +222,7 @@ void DrawText(QPainter &p, const TDiagramShape &s, const TDiagramLayout &L, TTex
     placing.translate(anchor.x(), anchor.y());
     if (s.Angle != 0)
         placing.rotate(s.Angle);
-    if (s.Frame == TDiagramShape::TFrame::frBox && s.Angle == 0) {
+    if (s.Angle == 0) {
         const QRectF placed = Moved(rect.translated(anchor), places);
         rect = placed.translated(-anchor);
     }

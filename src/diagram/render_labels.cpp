@@ -227,11 +227,20 @@ void StaysAndSailsLayer(TShapes &out) {
     if (d.p > 0 || d.bas > 0)
         MastSection(out, QStringLiteral("mast section"), g.Mx, g.H, d.bas - (d.bdm != 0 ? d.bdm : 0.035 * d.e), d.mdl1,
                     d.mdt1, d.mdl1Print);
+    const size_t sailsStart = out.list.size();
     Mainsail(out);
     QuadSail(out, 0);
     QuadSail(out, 1);
     HeadsailLabels(out);
     Mizzen(out);
+    // The sails first, then their labels and lines: a filled sail must not
+    // cover the labels of another (a mizzen and a quadrilateral on one mast).
+    static const QStringList kSails = {QStringLiteral("mainsail"), QStringLiteral("quadrilateral"),
+                                       QStringLiteral("mizzen quadrilateral"), QStringLiteral("mizzen")};
+    std::stable_partition(out.list.begin() + static_cast<std::ptrdiff_t>(sailsStart), out.list.end(),
+                          [](const TDiagramShape &s) {
+                              return s.Kind == TDiagramShape::TKind::skPolygon && kSails.contains(s.Name);
+                          });
 }
 
 // ------------------------------------------------------------------ title
