@@ -717,6 +717,15 @@ TEST(DiagramSailsAndLabels, MizzenWithItsRig) {
     for (const char *t : {"MQWY 2.10", "MHWY 1.60", "MTWY\n1.00", "MUWY\n0.50", "MHBY 0.10", "EB 1.50", "BASY\n1.00",
                           "PY 7.00", "EY 2.50", " DiaL 0.13", " DiaT 0.08"})
         EXPECT_TRUE(texts.contains(t)) << t << "\n" << texts.join('|').toStdString();
+    // every sail before any sail label: a filled sail never covers a label
+    size_t lastSail = 0, firstLabel = shapes.size();
+    for (size_t k = 0; k < shapes.size(); ++k) {
+        if (shapes[k].Name == "mainsail" || shapes[k].Name == "mizzen")
+            lastSail = k;
+        if (shapes[k].Name.endsWith(" label"))
+            firstLabel = std::min(firstLabel, k);
+    }
+    EXPECT_LT(lastSail, firstLabel);
     // without an active mizzen or quadrilateral on mast 1: none of it
     EXPECT_EQ(First(Layer(*d, TDiagramLayer::dlStaysAndSails), "mizzen"), nullptr);
 }
