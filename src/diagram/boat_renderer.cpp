@@ -413,10 +413,14 @@ QByteArray RenderPdf(const TBoatRenderer &renderer, QSize size, const QString &w
     return bytes;
 }
 
+QImage printMe(const TBoatDiagram &diagram, const QString &awatermark) {
+    const TBoatRenderer renderer(diagram);
+    return RenderImage(renderer, renderer.CanvasSize(), awatermark);
+}
+
 QImage CreateDiagram(TZanDatRecord &record, int side) {
     const std::unique_ptr<TBoatDiagram> d = CreateDiagramData(record, side);
-    const TBoatRenderer renderer(*d);
-    return RenderImage(renderer);
+    return printMe(*d);
 }
 
 } // namespace diagram

@@ -185,6 +185,10 @@ QByteArray RenderSvg(const TBoatRenderer &renderer, QSize size = {}, const QStri
 // The same drawing as a one-page PDF of W by H pixels at 200 dpi.
 QByteArray RenderPdf(const TBoatRenderer &renderer, QSize size = {}, const QString &watermark = {});
 
+// The diagram drawn into a new bitmap of its own size (CanvasSize), with the
+// diagonal watermark when `awatermark` is not empty.
+QImage printMe(const TBoatDiagram &diagram, const QString &awatermark = {});
+
 // The boat diagram of a record as a new bitmap, without watermark: the
 // diagram loaded from the record's diagram document (diagram_document.h)
 // and drawn at `side` by `side` pixels when `side` > 0, else at the

@@ -1089,6 +1089,12 @@ TEST(DiagramExport, CreateDiagramOfARecord) {
     EXPECT_EQ(image.size(), QSize(300, 300));
     EXPECT_EQ(image.pixel(0, 0), qRgba(255, 255, 255, 255));
     EXPECT_EQ(CreateDiagram(aurora).size(), QSize(1654, 1654)) << "the document's size";
+    // printMe: the diagram's own size, with a watermark when one is given
+    auto d = Yacht();
+    d->width = d->height = 300;
+    const QImage plain = printMe(*d);
+    EXPECT_EQ(plain.size(), QSize(300, 300));
+    EXPECT_NE(printMe(*d, QStringLiteral("COPY")), plain);
     TZanDatRecord empty;
     EXPECT_TRUE(ErrorOf([&] { CreateDiagram(empty); }).startsWith("Nothing to draw"));
 }
