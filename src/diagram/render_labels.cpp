@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace diagram::render {
 
@@ -20,7 +21,7 @@ TDiagramShape &Label(TShapes &out, const QString &name, QPointF at, const QStrin
     return t;
 }
 
-double Degrees(double radians) { return radians * 180.0 / M_PI; }
+double Degrees(double radians) { return radians * 180.0 / std::numbers::pi; }
 
 // The angle of a text written along the line from a to b, in the drawing's
 // screen degrees (clockwise), turned so that it never reads upside down.
