@@ -9,7 +9,7 @@ RAV_PACKAGES=(
   libxml2-dev libxslt1-dev
   libalglib-dev libmuparser-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
-  xvfb xauth python3 fonts-dejavu-core openssl
+  xvfb xauth python3 fonts-dejavu-core fonts-liberation2 openssl
 )
 
 missing=()

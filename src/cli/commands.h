@@ -54,5 +54,6 @@ TCommand RegisterSailsCommand(CLI::App &app);
 TCommand RegisterReportCommand(CLI::App &app);
 TCommand RegisterCheckVersionCommand(CLI::App &app);
 TCommand RegisterFormCommand(CLI::App &app);
+TCommand RegisterDiagramCommand(CLI::App &app);
 
 } // namespace cli

@@ -8,6 +8,7 @@
 
 #include <QGuiApplication>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -26,12 +27,23 @@ void QtMessage(QtMsgType type, const QMessageLogContext &context, const QString 
     gQtMessages(type, context, message);
 }
 
+// The subcommand named on the command line: its first word that is no option.
+std::string SubcommandOf(int argc, char **argv) {
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] != '-')
+            return argv[i];
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
-    // Text in drawings needs a GUI application; without a display it runs offscreen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    // Text in drawings needs a GUI application; without a display it runs
+    // offscreen. The boat diagram never shows a window: it always draws
+    // offscreen unless QT_QPA_PLATFORM names a platform.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+        ((qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) ||
+         SubcommandOf(argc, argv) == "diagram"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     gQtMessages = qInstallMessageHandler(QtMessage);
     QGuiApplication qapp(argc, argv);
@@ -56,6 +68,7 @@ int main(int argc, char **argv) {
         cli::RegisterReportCommand(app),
         cli::RegisterCheckVersionCommand(app),
         cli::RegisterFormCommand(app),
+        cli::RegisterDiagramCommand(app),
     };
 
     try {
