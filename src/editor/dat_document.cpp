@@ -88,6 +88,7 @@ TDatEditor::TDatEditor(const QString &fileName, QWidget *parent)
     // showing or hiding the mizzen rig fits the window to the General page
     // again, unless it is maximised; never beyond the area it lives in
     connect(FEditor, &TCustomDatEditor::PreferredSizeChanged, this, [this]() {
+        FGrids->Refresh();   // the mizzen sail grids go with the mizzen rig
         auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
         if (!sub || sub->isMaximized() || sub->isMinimized())
             return;

@@ -617,6 +617,15 @@ TEST_F(DatDocument, TheTablesAreGridsOnTheirPagesWithTheirRows) {
     EXPECT_TRUE(jibBox->isVisible());
     EXPECT_FALSE(doc.findChild<QGroupBox *>(QStringLiteral("GridBox_mizzen_tsSailsInv"))->isVisible());
     EXPECT_FALSE(doc.findChild<QGroupBox *>(QStringLiteral("GridBox_mizss_tsSailsInv"))->isVisible());
+    // "Show Mizzen" shows the mizzen rig and its sail grids, and hides them again
+    QAction *showMizzen = doc.Editor()->ShowActions().value(0);
+    ASSERT_NE(showMizzen, nullptr);
+    for (const bool shownNow : {true, false}) {
+        showMizzen->trigger();
+        apptest::ProcessEvents(2);
+        for (const char *name : {"GridBox_mizzen_tsSailsInv", "GridBox_mizss_tsSailsInv"})
+            EXPECT_EQ(doc.findChild<QGroupBox *>(QString::fromLatin1(name))->isVisible(), shownNow) << name;
+    }
 }
 
 TEST_F(DatDocument, AGridFollowsItsTableAndRevert) {
