@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
 
 namespace diagram {
 
@@ -31,7 +32,17 @@ constexpr double kPixelLimit = 1e7;
 
 double ClampPixel(double v) { return std::isfinite(v) ? std::clamp(v, -kPixelLimit, kPixelLimit) : 0.0; }
 
+// The canvas of every diagram that names none: the last positive width and
+// height a rendered diagram named, 1536 by 1536 until one does.
+std::mutex gCanvasLock;
+QSize gCanvas(kDefaultCanvasSide, kDefaultCanvasSide);
+
 } // namespace
+
+QSize CurrentCanvasSize() {
+    const std::lock_guard<std::mutex> lock(gCanvasLock);
+    return gCanvas;
+}
 
 const char *LayerName(TDiagramLayer layer) {
     switch (layer) {
@@ -106,7 +117,7 @@ TBoatRenderer::TBoatRenderer(const TBoatDiagram &diagram, const TDiagramSails &s
 QSize TBoatRenderer::CanvasSize() const {
     if (FDiagram.width > 0 && FDiagram.height > 0)
         return {FDiagram.width, FDiagram.height};
-    return {kDefaultCanvasSide, kDefaultCanvasSide};
+    return CurrentCanvasSize();
 }
 
 TDiagramLayout TBoatRenderer::Layout(QSize canvas) const {
@@ -177,28 +188,7 @@ QPolygonF Pixels(const TDiagramShape &s, const TDiagramLayout &L) {
     return poly;
 }
 
-// The texts already on the canvas, as pixel rectangles: an unrotated text
-// that would cover one of them moves up or down by half its height at a time,
-// at most three heights, to the nearest free place.
-using TTextPlaces = std::vector<QRectF>;
-
-QRectF Moved(const QRectF &rect, const TTextPlaces &taken) {
-    const auto free = [&](const QRectF &r) {
-        return std::none_of(taken.begin(), taken.end(), [&](const QRectF &t) { return t.intersects(r); });
-    };
-    if (free(rect))
-        return rect;
-    const double step = rect.height() / 2;
-    for (int k = 1; k <= 6; ++k)
-        for (int sign : {-1, 1}) {
-            const QRectF r = rect.translated(0, sign * k * step);
-            if (free(r))
-                return r;
-        }
-    return rect;
-}
-
-void DrawText(QPainter &p, const TDiagramShape &s, const TDiagramLayout &L, TTextPlaces &places) {
+void DrawText(QPainter &p, const TDiagramShape &s, const TDiagramLayout &L) {
     QFont font(s.Family);
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(s.FontSize * L.font_scale))));
     font.setBold(s.Bold);
@@ -216,17 +206,13 @@ void DrawText(QPainter &p, const TDiagramShape &s, const TDiagramLayout &L, TTex
         y = -h / 2;
     else if (s.Align & Qt::AlignBottom)
         y = -h;
-    QRectF rect(x, y, w, h);
+    // The text stands where its anchor puts it, whatever else is there.
+    const QRectF rect(x, y, w, h);
     const QPointF anchor = L.ToPixel(s.Points.front());
     QTransform placing;
     placing.translate(anchor.x(), anchor.y());
     if (s.Angle != 0)
         placing.rotate(s.Angle);
-    if (s.Angle == 0) {
-        const QRectF placed = Moved(rect.translated(anchor), places);
-        rect = placed.translated(-anchor);
-    }
-    places.push_back(placing.mapRect(rect));
 
     p.save();
     p.setTransform(placing, true);
@@ -251,7 +237,7 @@ void DrawText(QPainter &p, const TDiagramShape &s, const TDiagramLayout &L, TTex
     p.restore();
 }
 
-void DrawShape(QPainter &p, const TDiagramShape &s, const TDiagramLayout &L, TTextPlaces &places) {
+void DrawShape(QPainter &p, const TDiagramShape &s, const TDiagramLayout &L) {
     if (s.Points.empty())
         return;
     using K = TDiagramShape::TKind;
@@ -269,6 +255,10 @@ void DrawShape(QPainter &p, const TDiagramShape &s, const TDiagramLayout &L, TTe
         QPainterPath path(q.front());
         for (qsizetype i = 1; i + 2 < q.size(); i += 3)
             path.cubicTo(q[i], q[i + 1], q[i + 2]);
+        // A closed outline (a sail) is filled with its brush and stroked. An
+        // open curve (the sheer, a stern, a furling line) is only stroked:
+        // filled, it would paint the space between the curve and its chord
+        // over whatever was drawn there before.
         if (s.Closed)
             path.closeSubpath();
         else
@@ -282,7 +272,7 @@ void DrawShape(QPainter &p, const TDiagramShape &s, const TDiagramLayout &L, TTe
         break;
     }
     case K::skText:
-        DrawText(p, s, L, places);
+        DrawText(p, s, L);
         break;
     }
 }
@@ -328,6 +318,12 @@ std::vector<TDiagramShape> TBoatRenderer::Shapes(TDiagramLayer layer) const {
 }
 
 void TBoatRenderer::Paint(QPainter &painter, QSize canvas, const QString &watermark) const {
+    // A diagram that names its size makes it the canvas of later diagrams
+    // that name none.
+    if (FDiagram.width > 0 && FDiagram.height > 0) {
+        const std::lock_guard<std::mutex> lock(gCanvasLock);
+        gCanvas = QSize(FDiagram.width, FDiagram.height);
+    }
     if (canvas.isEmpty())
         canvas = CanvasSize();
     const TDiagramLayout L = Layout(canvas);
@@ -335,10 +331,9 @@ void TBoatRenderer::Paint(QPainter &painter, QSize canvas, const QString &waterm
     TPainterState state(painter);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     painter.fillRect(QRect(QPoint(0, 0), canvas), Qt::white);
-    TTextPlaces places;
     for (TDiagramLayer layer : kDiagramLayers)
         for (const TDiagramShape &s : BuildLayer(layer, g))
-            DrawShape(painter, s, L, places);
+            DrawShape(painter, s, L);
     DrawWatermark(painter, watermark, canvas);
 }
 

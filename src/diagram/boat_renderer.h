@@ -38,7 +38,8 @@ class QJsonObject;
 
 namespace diagram {
 
-// The canvas used when neither the caller nor the diagram names a size.
+// The canvas used when neither the caller nor any diagram rendered so far
+// named a size.
 inline constexpr int kDefaultCanvasSide = 1536;
 // The range of a square canvas a user may ask for.
 inline constexpr int kMinCanvasSide = 50;
@@ -151,7 +152,8 @@ public:
     TBoatRenderer(const TBoatDiagram &diagram, const TDiagramSails &sails);
 
     // The canvas of a rendering that names no size: the diagram's width and
-    // height when both are positive, else 1536 by 1536.
+    // height when both are positive, else the canvas the process keeps
+    // (CurrentCanvasSize()).
     QSize CanvasSize() const;
     // The mapping for a canvas (CanvasSize() when empty). Raises ERavError
     // "Nothing to draw: ..." for a diagram without extent.
@@ -161,6 +163,8 @@ public:
 
     // Draws the whole diagram onto the painter's device, whose size is `canvas`
     // in device pixels: background, the layers in order, then the watermark.
+    // A diagram with a positive width and height first makes them the
+    // canvas the process keeps for diagrams without a size.
     void Paint(QPainter &painter, QSize canvas, const QString &watermark = {}) const;
 
     // The factor from metres to the record's length unit (1 for metric records,
@@ -174,6 +178,10 @@ private:
     TDiagramSails FSails;
     double FMetre = 1;
 };
+
+// The canvas the process keeps for diagrams that name no size: the last
+// positive width and height of a rendered diagram, 1536 by 1536 before any.
+QSize CurrentCanvasSize();
 
 // The rendering into a new 32-bit bitmap (premultiplied ARGB) of the size
 // (CanvasSize() when empty), opaque white where nothing is drawn.

@@ -129,11 +129,13 @@ TGeometry MakeGeometry(const TBoatDiagram &d, const TDiagramSails &sails, double
     g.boatTop = -(rig + g.H);
     g.u = (g.boatFront - g.boatBack) / 80;
 
-    // Mizzen mast: its front face eb aft of the main mast's aft face, on the deck there.
+    // Mizzen mast: drawn like the main mast, its front face eb aft of the main
+    // mast's aft face, standing at the main mast's deck height (the rig's top
+    // above the water line counts BASY + PY from there too).
     g.mizzen = d.py > 0;
     g.Mfy = g.Mx + d.eb;
     g.Mxy = g.Mfy + d.mdl1y;
-    g.Hy = g.DeckAt(g.Mfy);
+    g.Hy = g.H;
     g.T0y = g.Hy + d.basy + d.py;
     g.tapery = d.tly > 0 && d.mdl2y > 0;
     g.tly = g.tapery ? d.tly : 0;

@@ -228,20 +228,13 @@ void StaysAndSailsLayer(TShapes &out) {
     if (d.p > 0 || d.bas > 0)
         MastSection(out, QStringLiteral("mast section"), g.Mx, g.H, d.bas - (d.bdm != 0 ? d.bdm : 0.035 * d.e), d.mdl1,
                     d.mdt1, d.mdl1Print);
-    const size_t sailsStart = out.list.size();
+    // Each sail with its labels, in this order: a later sail may cover an
+    // earlier one's labels where they meet.
     Mainsail(out);
     QuadSail(out, 0);
     QuadSail(out, 1);
     HeadsailLabels(out);
     Mizzen(out);
-    // The sails first, then their labels and lines: a filled sail must not
-    // cover the labels of another (a mizzen and a quadrilateral on one mast).
-    static const QStringList kSails = {QStringLiteral("mainsail"), QStringLiteral("quadrilateral"),
-                                       QStringLiteral("mizzen quadrilateral"), QStringLiteral("mizzen")};
-    std::stable_partition(out.list.begin() + static_cast<std::ptrdiff_t>(sailsStart), out.list.end(),
-                          [](const TDiagramShape &s) {
-                              return s.Kind == TDiagramShape::TKind::skPolygon && kSails.contains(s.Name);
-                          });
 }
 
 // ------------------------------------------------------------------ title
@@ -404,14 +397,11 @@ void SpinnakerLabelsLayer(TShapes &out) {
         }
     }
     if (!named && (d.spn == 0 || d.spn == 2) && d.spl > 0) {
-        // Under the pole; the value goes above the pole instead when it would
-        // meet the J and SFJ values over the foredeck.
+        // A dimension line under the pole, its value under the line.
         const double z = H + a - 0.03 * d.spl - 1.0 * u;
         out.Dimension(QStringLiteral("SPL"), QPointF(M - d.spl, z), QPointF(M, z));
-        const bool above = d.j > 0 && std::abs(z - (g.stem + 2.5 * u)) < 3.0 * u;
-        Label(out, QStringLiteral("SPL label"),
-              above ? QPointF(M - d.spl / 2, H + a + 0.3 * u) : QPointF(M - d.spl / 2, z - 0.2 * u),
-              QStringLiteral("SPL ") + Fmt3(d.spl), Qt::AlignHCenter | (above ? Qt::AlignBottom : Qt::AlignTop));
+        Label(out, QStringLiteral("SPL label"), QPointF(M - d.spl / 2, z - 0.2 * u), QStringLiteral("SPL ") + Fmt3(d.spl),
+              Qt::AlignHCenter | Qt::AlignTop);
     }
     if (!named && d.tps > 0 && (g.sprit || d.spn == 1)) {
         const double z = std::min(g.spritTip, g.stem) - 1.5 * u;
@@ -503,9 +493,8 @@ void LegendLayer(TShapes &out) {
         x = std::max(x, (*q)[2].x());
         z = std::max({z, (*q)[1].y(), (*q)[2].y()});
     }
-    // Aft of that point (to the left on the drawing), clear of the leech.
-    TDiagramShape &t = Label(out, QStringLiteral("legend"), QPointF(x + 1.0 * g.u, z), text, Qt::AlignRight | Qt::AlignVCenter);
-    t.Align = Qt::AlignRight | Qt::AlignVCenter;
+    // Centred on that point, its lines centred on each other.
+    out.Text(QStringLiteral("legend"), QPointF(x, z), text, kCentre);
 }
 
 // ------------------------------------------------------------------ LOA

@@ -60,6 +60,12 @@ void SailsLayer(TShapes &out) {
                     QPointF(M, f)},
                    true, 0.01, white);
     }
+    // The pole, before the headsails: a filled headsail covers what lies behind it.
+    if ((d.spn == 0 || d.spn == 2) && SPL > 0)
+        out.Polygon(QStringLiteral("spinnaker pole"),
+                    {QPointF(M, H + a), QPointF(M - SPL, H + a), QPointF(M - SPL, H + a - 0.03 * SPL),
+                     QPointF(M, H + a - 0.03 * SPL)},
+                    0.015, white);
     if (const auto h = HeadsailShape(g)) {
         // Luff, head, leech as straight segments, then the foot as one cubic
         // segment from the clew back to the tack.
@@ -77,17 +83,11 @@ void SailsLayer(TShapes &out) {
         out.Bezier(QStringLiteral("headsail"), std::move(path), true, 0.01, white);
     }
     if (const auto p = FlyingHeadsailPoints(g)) {
-        // Not filled: the headsail behind it stays visible.
-        TDiagramShape &s =
-            out.Bezier(QStringLiteral("flying headsail"), std::vector<QPointF>(p->begin(), p->end()), true, 0.01);
+        // Filled white like the other sails, outlined in its own colour.
+        TDiagramShape &s = out.Bezier(QStringLiteral("flying headsail"), std::vector<QPointF>(p->begin(), p->end()),
+                                      true, 0.01, white);
         s.PenColor = FlyingHeadsailColour(d);
     }
-    // The pole last: the headsails are filled and would hide it.
-    if ((d.spn == 0 || d.spn == 2) && SPL > 0)
-        out.Polygon(QStringLiteral("spinnaker pole"),
-                    {QPointF(M, H + a), QPointF(M - SPL, H + a), QPointF(M - SPL, H + a - 0.03 * SPL),
-                     QPointF(M, H + a - 0.03 * SPL)},
-                    0.015, white);
 }
 
 // ------------------------------------------------------------------ spars

@@ -211,8 +211,25 @@ TEST(DiagramLayout, CanvasAndFontScale) {
     d->width = 800;
     d->height = 800;
     EXPECT_EQ(r.CanvasSize(), QSize(800, 800));
-    d->width = 0;
-    EXPECT_EQ(r.CanvasSize(), QSize(kDefaultCanvasSide, kDefaultCanvasSide));
+}
+
+TEST(DiagramLayout, ADiagramWithoutASizeKeepsTheLastCanvasRendered) {
+    auto sized = Yacht();
+    auto unsized = Yacht();
+    unsized->width = 0;
+    unsized->height = 300;   // both must be positive to name a size
+    for (int side : {320, 410}) {
+        SCOPED_TRACE(side);
+        sized->width = sized->height = side;
+        EXPECT_EQ(printMe(*sized).size(), QSize(side, side));
+        EXPECT_EQ(CurrentCanvasSize(), QSize(side, side));
+        EXPECT_EQ(TBoatRenderer(*unsized, kMainAndHeadsail).CanvasSize(), QSize(side, side));
+        EXPECT_EQ(printMe(*unsized).size(), QSize(side, side)) << "the canvas of the diagram before";
+        EXPECT_EQ(CurrentCanvasSize(), QSize(side, side)) << "a diagram without a size leaves the canvas as it was";
+    }
+    // asking for a size does not change the canvas; only the diagram's own size does
+    EXPECT_EQ(RenderImage(TBoatRenderer(*unsized, kMainAndHeadsail), QSize(200, 200)).size(), QSize(200, 200));
+    EXPECT_EQ(CurrentCanvasSize(), QSize(410, 410));
 }
 
 TEST(DiagramLayout, SheerStemAndTransom) {
@@ -364,7 +381,7 @@ TEST(DiagramSails, SpinnakerConfigurations) {
         EXPECT_EQ(pole != nullptr, c.pole);
         if (pole) {
             ExpectPoint(pole->Points[1], QPointF(M - SPL, H + 2), "pole end at the pole stop height");
-            EXPECT_GT(pole, First(sails, "headsail")) << "drawn over the filled headsail";
+            EXPECT_LT(pole, First(sails, "headsail")) << "the headsail is drawn over the pole";
         }
         if (asym) {
             ASSERT_EQ(asym->Points.size(), 10u);
@@ -376,6 +393,59 @@ TEST(DiagramSails, SpinnakerConfigurations) {
                 EXPECT_DOUBLE_EQ(asym->Points[3].x(), M - TPS) << "tack at the sprit";
         }
     }
+}
+
+TEST(DiagramSails, SpinnakersPoleHeadsailAndFlyingHeadsailInOrderAllFilledWhite) {
+    for (int spn : {0, 2}) {
+        SCOPED_TRACE(spn);
+        auto d = Yacht();
+        d->spn = spn;
+        d->isp = 13;
+        d->spl = 4;
+        d->tps = 5;
+        d->asl = 14;
+        d->area_code0 = 40;
+        d->lpg0 = 6;
+        d->j0 = 5;
+        d->ig0 = 12;
+        const auto sails = Layer(*d, TDiagramLayer::dlSails);
+        QStringList order;
+        for (const TDiagramShape &s : sails)
+            order << s.Name;
+        const QString spinnaker = spn == 0 ? "symmetric spinnaker" : "asymmetric spinnaker";
+        EXPECT_EQ(order, (QStringList{spinnaker, "spinnaker pole", "headsail", "flying headsail"}));
+        for (const TDiagramShape &s : sails) {
+            SCOPED_TRACE(s.Name.toStdString());
+            EXPECT_EQ(s.Brush, QColor(Qt::white)) << "filled with the white brush, then stroked";
+            EXPECT_TRUE(s.Stroke);
+            if (s.Kind == TKind::skBezier) {
+                EXPECT_TRUE(s.Closed);
+            }
+        }
+    }
+}
+
+TEST(DiagramPixels, TheFlyingHeadsailIsFilled) {
+    // A spinnaker pole inside the code zero's outline is covered by its white fill.
+    auto d = Yacht();
+    d->lpg = 0;   // no headsail in front of the pole
+    d->spn = 0;   // a pole, but no spinnaker (ISP 0)
+    d->spl = 2;
+    d->sps = 5;
+    d->area_code0 = 40;
+    d->lpg0 = 7;
+    d->j0 = 3;
+    d->ig0 = 12;
+    d->jz0 = 1.2;
+    const TBoatRenderer r(*d, {true, false, false});
+    const QSize size(800, 800);
+    const TDiagramLayout L = r.Layout(size);
+    // the pole's upper edge half way along; the code zero runs from its tack (0.6, 1.2) to its
+    // head (3.6, 12.92), its clew 7 aft of the luff
+    const QPointF poleTop(3.6 - 1.0, 0.92 + 5);
+    EXPECT_EQ(DarkestAround(RenderImage(r, size), L.ToPixel(poleTop), 1), 3 * 255);
+    d->area_code0 = 0;
+    EXPECT_LT(DarkestAround(RenderImage(r, size), L.ToPixel(poleTop), 2), 3 * 200) << "the pole without it";
 }
 
 TEST(DiagramSails, PoleHeightWithoutAPoleStop) {
@@ -503,7 +573,12 @@ TEST(DiagramSpars, SpreadersBoomAndMizzen) {
     const TDiagramShape *mizzen = First(spars, "mizzen mast");
     ASSERT_NE(mizzen, nullptr);
     EXPECT_DOUBLE_EQ(mizzen->Points.back().x(), 3.8 + 1) << "front face eb aft of the main mast";
-    EXPECT_NE(First(spars, "mizzen boom"), nullptr);
+    // standing at the main mast's deck height, not on the sheer aft of it
+    ExpectPoint(mizzen->Points.front(), QPointF(3.8 + 1 + 0.1, 0.92), "aft face at deck");
+    ExpectPoint(mizzen->Points[1], QPointF(3.8 + 1 + 0.1, 0.92 + 1.2 + 6), "aft face at the top");
+    const TDiagramShape *mizzenBoom = First(spars, "mizzen boom");
+    ASSERT_NE(mizzenBoom, nullptr);
+    EXPECT_DOUBLE_EQ(mizzenBoom->Points.front().y(), 0.92 + 1.2);
 }
 
 // ------------------------------------------------------------------ stays
@@ -717,15 +792,19 @@ TEST(DiagramSailsAndLabels, MizzenWithItsRig) {
     for (const char *t : {"MQWY 2.10", "MHWY 1.60", "MTWY\n1.00", "MUWY\n0.50", "MHBY 0.10", "EB 1.50", "BASY\n1.00",
                           "PY 7.00", "EY 2.50", " DiaL 0.13", " DiaT 0.08"})
         EXPECT_TRUE(texts.contains(t)) << t << "\n" << texts.join('|').toStdString();
-    // every sail before any sail label: a filled sail never covers a label
-    size_t lastSail = 0, firstLabel = shapes.size();
-    for (size_t k = 0; k < shapes.size(); ++k) {
-        if (shapes[k].Name == "mainsail" || shapes[k].Name == "mizzen")
-            lastSail = k;
-        if (shapes[k].Name.endsWith(" label"))
-            firstLabel = std::min(firstLabel, k);
-    }
-    EXPECT_LT(lastSail, firstLabel);
+    // each sail with its own labels, in order: the mainsail's labels before the mizzen
+    const auto index = [&](const QString &name) {
+        for (size_t k = 0; k < shapes.size(); ++k)
+            if (shapes[k].Name == name)
+                return k;
+        return shapes.size();
+    };
+    EXPECT_LT(index("mast section"), index("mainsail"));
+    EXPECT_LT(index("mainsail"), index("mainsail label"));
+    EXPECT_LT(index("mainsail label"), index("mizzen"));
+    EXPECT_LT(index("mizzen"), index("mizzen label"));
+    EXPECT_LT(index("mizzen label"), index("mizzen section"));
+    EXPECT_EQ(mizzen->Points.front().y(), 0.92 + 1) << "the mizzen's tack at the boom, BASY above the deck at the mast";
     // without an active mizzen or quadrilateral on mast 1: none of it
     EXPECT_EQ(First(Layer(*d, TDiagramLayer::dlStaysAndSails), "mizzen"), nullptr);
 }
@@ -809,8 +888,10 @@ TEST(DiagramSailsAndLabels, LegendLines) {
         const auto legend = Layer(*d, TDiagramLayer::dlLegend);
         ASSERT_EQ(legend.size(), 1u);
         EXPECT_EQ(legend[0].Text, QString::fromUtf8(c.text));
-        // at the height of the upper girth: mgu_height of P above the boom
-        EXPECT_DOUBLE_EQ(legend[0].Points[0].y(), 0.92 + 1.5 + 0.75 * 12);
+        // centred at the upper girth's leech point: mgu aft of the mast, mgu_height of P above the boom
+        ExpectPoint(legend[0].Points[0], QPointF(3.6 + 0.2 + 1.5, 0.92 + 1.5 + 0.75 * 12), "legend");
+        EXPECT_EQ(legend[0].Align, Qt::AlignHCenter | Qt::AlignVCenter);
+        EXPECT_EQ(legend[0].Frame, TDiagramShape::TFrame::frNone);
     }
 }
 
@@ -942,6 +1023,35 @@ TEST(DiagramPixels, HullWaterlineAndMastWhereTheMappingPutsThem) {
         for (int x = 0; x < size.width(); x += 7)
             opaque = opaque && qAlpha(image.pixel(x, y)) == 255;
     EXPECT_TRUE(opaque);
+}
+
+TEST(DiagramPixels, TextsStandWhereTheyArePutEvenOverAnother) {
+    // The sail number and the legend centred on the same point: the legend is
+    // drawn over the sail number, not moved away from it. Every pixel the two
+    // change together is one that one of them changes alone.
+    auto d = Yacht();
+    d->mgu = 1;   // the sail number 1 aft of the mast ((mgm - (mgm - mgu) / 2) / 2), as the legend (mgu)
+    d->mgm = 3;
+    d->mgu_height = 0.625;   // both at 5/8 of P above the boom
+    d->area_jib = 0;
+    const auto render = [&](bool number, bool legend) {
+        d->sailNumber = number ? QStringLiteral("GBR 7") : QString();
+        d->area_main = legend ? 30 : 0;
+        return RenderImage(TBoatRenderer(*d, kMainAndHeadsail), QSize(600, 600));
+    };
+    const QImage none = render(false, false), numberOnly = render(true, false), legendOnly = render(false, true),
+                 both = render(true, true);
+    int changed = 0, elsewhere = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 600; ++x) {
+            const QRgb base = none.pixel(x, y);
+            if (both.pixel(x, y) == base)
+                continue;
+            ++changed;
+            elsewhere += numberOnly.pixel(x, y) == base && legendOnly.pixel(x, y) == base;
+        }
+    EXPECT_GT(changed, 100);
+    EXPECT_EQ(elsewhere, 0);
 }
 
 TEST(DiagramPixels, Watermark) {
