@@ -27,6 +27,17 @@ inline QByteArray ExampleBytes(const char *name) {
     return f.readAll();
 }
 
+// Google Benchmark's own start: the options, then every benchmark; 1 for an
+// option it does not know.
+inline int RunBenchmarks(int &argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
 inline double Median(std::vector<double> values) {
     if (values.empty())
         return 0;

@@ -2,6 +2,7 @@
 // defaults of missing elements, the special elements and the loader's messages.
 
 #include "../qt_printers.h"
+#include "diagram_fixtures.h"
 
 #include "diagram/boat_diagram.h"
 #include "record/dat_record.h"
@@ -228,15 +229,7 @@ TEST(BoatDiagramLoad, FamilyAndCertificateFromTheRecord) {
     }
 }
 
-void AddSail(TZanDatRecord &r, TSailKind kind, std::initializer_list<std::pair<const char *, double>> values) {
-    TSailRecord &t = *r.Sails().Sail(kind);
-    t.DataSet.Append();
-    t.SailField(QStringLiteral("SailId")).SetAsString(QStringLiteral("S%1").arg(t.RowCount() + 1));
-    t.SailField(QStringLiteral("Active")).SetAsBoolean(true);
-    for (const auto &[name, v] : values)
-        t.SailField(QString::fromLatin1(name)).SetAsFloat(v);
-    t.DataSet.Post();
-}
+using diagramtest::AddSail;
 
 TEST(BoatDiagramLoad, SailsTakenFromTheRecord) {
     TZanDatRecord r;

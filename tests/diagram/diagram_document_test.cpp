@@ -3,6 +3,7 @@
 // each family), the side, the LOA replacement, and the record left as it was.
 
 #include "../qt_printers.h"
+#include "diagram_fixtures.h"
 
 #include "diagram/boat_diagram.h"
 #include "diagram/diagram_document.h"
@@ -400,15 +401,7 @@ TEST(DiagramStylesheets, SuperyachtDifferences) {
 void SetField(TZanDatRecord &r, const char *name, const TFieldValue &v) { r.GetDatField(QString::fromLatin1(name))->SetValue(v); }
 void SetFloat(TZanDatRecord &r, const char *name, double v) { SetField(r, name, TFieldValue::Real(v)); }
 
-void AddSail(TZanDatRecord &r, TSailKind kind, std::initializer_list<std::pair<const char *, double>> values) {
-    TSailRecord &t = *r.Sails().Sail(kind);
-    t.DataSet.Append();
-    t.SailField(QStringLiteral("SailId")).SetAsString(QStringLiteral("S%1").arg(t.RowCount() + 1));
-    t.SailField(QStringLiteral("Active")).SetAsBoolean(true);
-    for (const auto &[name, v] : values)
-        t.SailField(QString::fromLatin1(name)).SetAsFloat(v);
-    t.DataSet.Post();
-}
+using diagramtest::AddSail;
 
 // A small yacht of the certificate type `code`: rig, a mainsail, a headsail.
 void SmallYacht(TZanDatRecord &r, const char *code, bool metric = true) {
