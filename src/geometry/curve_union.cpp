@@ -47,6 +47,27 @@ TPointFArray ToFloat(const TCurve &c)
     return r;
 }
 
+// The side of the directed line a -> b that p lies on, as Orientation, but a point
+// within eps of the line counts as on it: intersections computed from nearly
+// parallel edges land a hair off the line they belong to.
+int Side(const TPlanePoint &a, const TPlanePoint &b, const TPlanePoint &p, double eps)
+{
+    const double cross = (b.X - a.X) * (p.Y - a.Y) - (b.Y - a.Y) * (p.X - a.X);
+    if (std::fabs(cross) <= eps * Distance(a, b))
+        return 0;
+    return cross > 0 ? 1 : -1;
+}
+
+// Distance from p to the segment a-b.
+double SegmentDistance(const TPlanePoint &p, const TPlanePoint &a, const TPlanePoint &b)
+{
+    const double dx = b.X - a.X, dy = b.Y - a.Y;
+    const double len2 = dx * dx + dy * dy;
+    double t = len2 > 0 ? ((p.X - a.X) * dx + (p.Y - a.Y) * dy) / len2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    return Distance(p, TPlanePoint(a.X + t * dx, a.Y + t * dy));
+}
+
 double AngleDegrees(double dx, double dy)
 {
     double a = std::atan2(dy, dx) * 180.0 / std::numbers::pi;
@@ -154,7 +175,7 @@ private:
             for (size_t j = 0; j < other.size(); ++j) {
                 const TPlanePoint &from = other[(j + other.size() - 1) % other.size()];
                 const TPlanePoint &to = other[j];
-                if (Collinear(a, b, from) && Collinear(a, b, to)) {
+                if (Side(a, b, from, FEps) == 0 && Side(a, b, to, FEps) == 0) {
                     // An edge lying on the current one that carries on past b in the
                     // same direction: at b the walk may go straight on along it.
                     const double pf = (from.X - a.X) * ux + (from.Y - a.Y) * uy;
@@ -163,11 +184,15 @@ private:
                         consider({b, Distance(a, b), 180.0, o, j});
                     continue;
                 }
-                if (Orientation(a, b, to) != -1)
+                if (Side(a, b, to, FEps) != -1)
                     continue;
-                const auto hit = SegmentIntersection(a, b, from, to);
+                auto hit = SegmentIntersection(a, b, from, to);
                 if (!hit)
                     continue;
+                // A crossing at a vertex is that vertex.
+                for (const TPlanePoint *vertex : {&b, &from})
+                    if (Distance(*hit, *vertex) <= FEps)
+                        hit = *vertex;
                 const double d = Distance(a, *hit);
                 if (d <= FEps)
                     continue; // where the walk came from
@@ -215,10 +240,24 @@ void UnionOutline(const TCCArray &curves, TCCArray &result)
         for (size_t ci : active) {
             if (used[ci] != 0)
                 continue;
-            const bool covered = std::any_of(clean[ci].begin(), clean[ci].end(), [&](const TPlanePoint &p) {
+            // Covered: a vertex inside an outline, or every vertex inside or on one
+            // (a curve lying on the outline, such as a repeated section).
+            const auto onOutline = [&](const TPlanePoint &p) {
+                return std::any_of(found.begin(), found.end(), [&](const TPointFArray &o) {
+                    for (size_t i = 0; i < o.size(); ++i)
+                        if (SegmentDistance(p, o[i], o[(i + 1) % o.size()]) <= eps)
+                            return true;
+                    return false;
+                });
+            };
+            const auto inside = [&](const TPlanePoint &p) {
                 return std::any_of(found.begin(), found.end(),
-                                   [&](const TPointFArray &outline) { return PointInCurve(p, outline); });
-            });
+                                   [&](const TPointFArray &o) { return PointInCurve(p, o); });
+            };
+            const TCurve &curve = clean[ci];
+            const bool covered = std::any_of(curve.begin(), curve.end(), inside) ||
+                                 std::all_of(curve.begin(), curve.end(),
+                                             [&](const TPlanePoint &p) { return onOutline(p) || inside(p); });
             if (covered)
                 ++used[ci];
             else

@@ -89,6 +89,33 @@ TEST(UnionOutline, Cases)
     }
 }
 
+// Hull sections drawn over each other: closed sections (starboard side up, across
+// the deck line through the centre, port side down) that share the deck line and
+// nest inside the fullest one, which is given twice. The outline is the fullest
+// section itself, once.
+TEST(UnionOutline, NestedSectionsSharingTheDeckLine)
+{
+    const auto section = [](double beam, double draft) {
+        TPointFArray c;
+        for (int k = 0; k <= 10; ++k) {
+            const double z = -draft + draft * k / 10, zeta = z / draft;
+            c.push_back({float(beam * (1 - zeta * zeta)), float(z)});
+        }
+        c.push_back({0, 0});
+        for (int k = 10; k >= 1; --k) {
+            const double z = -draft + draft * k / 10, zeta = z / draft;
+            c.push_back({float(-beam * (1 - zeta * zeta)), float(z)});
+        }
+        return c;
+    };
+    const TPointFArray fullest = section(1000, 400);
+    const TCCArray curves{section(300, 250), section(800, 390), fullest, section(1000, 390), fullest,
+                          section(990, 400), section(20, 40)};
+    const TCCArray result = UnionOutline(curves);
+    ASSERT_EQ(result.size(), 1u) << Text(result);
+    EXPECT_EQ(result[0], fullest) << Text(result);
+}
+
 TEST(UnionOutline, AppendsToWhatTheResultHolds)
 {
     TCCArray result{Rect(9, 9, 10, 10)};
