@@ -91,26 +91,32 @@ TEST(UnionOutline, Cases)
 
 // Hull sections drawn over each other: closed sections (starboard side up, across
 // the deck line through the centre, port side down) that share the deck line and
-// nest inside the fullest one, which is given twice. The outline is the fullest
+// nest inside the fullest one, which is there twice. The outline is the fullest
 // section itself, once.
 TEST(UnionOutline, NestedSectionsSharingTheDeckLine)
 {
     const auto section = [](double beam, double draft) {
         TPointFArray c;
-        for (int k = 0; k <= 10; ++k) {
-            const double z = -draft + draft * k / 10, zeta = z / draft;
+        for (int k = 0; k <= 20; ++k) {
+            const double z = -draft + draft * k / 20, zeta = z / draft;
             c.push_back({float(beam * (1 - zeta * zeta)), float(z)});
         }
         c.push_back({0, 0});
-        for (int k = 10; k >= 1; --k) {
-            const double z = -draft + draft * k / 10, zeta = z / draft;
+        for (int k = 20; k >= 1; --k) {
+            const double z = -draft + draft * k / 20, zeta = z / draft;
             c.push_back({float(-beam * (1 - zeta * zeta)), float(z)});
         }
         return c;
     };
-    const TPointFArray fullest = section(1000, 400);
-    const TCCArray curves{section(300, 250), section(800, 390), fullest, section(1000, 390), fullest,
-                          section(990, 400), section(20, 40)};
+    // Stations along a hull with beam and draft falling off towards both ends;
+    // the two middle stations are equally full.
+    TCCArray curves;
+    for (int station = 0; station < 100; ++station) {
+        const double xi = -1 + 2.0 * station / 99;
+        curves.push_back(section(1000 * (1 - xi * xi) + 1, 400 * (1 - 0.5 * xi * xi)));
+    }
+    const TPointFArray fullest = curves[49];
+    ASSERT_EQ(curves[50], fullest);
     const TCCArray result = UnionOutline(curves);
     ASSERT_EQ(result.size(), 1u) << Text(result);
     EXPECT_EQ(result[0], fullest) << Text(result);
