@@ -286,3 +286,31 @@ TEST(Matrix, ViewingMatrixRefusesWhatItCannotBuild)
         }
     }
 }
+
+TEST(Matrix, SphericalAndCartesianEyesAtTheSamePlaceSeeAlike)
+{
+    // Azimuth a1 and elevation a2 at distance d put the eye at
+    // (d·cos a2·sin a1, -d·cos a2·cos a1, d·sin a2). An eye straight above or below
+    // is seen as from the -Y side, the limit of azimuth 0.
+    struct Case {
+        double azimuth, elevation, distance;
+    };
+    const Case cases[] = {{0.7, 0.3, 20}, {3.5, -0.4, 9}, {0, 0, 5}, {kPi / 2, 1.2, 30},
+                          {0, kPi / 2, 7}, {0, -kPi / 2, 7}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.azimuth << " " << c.elevation);
+        const double d = c.distance;
+        const TMatrix spherical =
+            ViewingMatrix(TCoordinate::coordSpherical, c.azimuth, c.elevation, d, 300, 200, 100);
+        const TMatrix cartesian = ViewingMatrix(
+            TCoordinate::coordCartesian, d * std::cos(c.elevation) * std::sin(c.azimuth),
+            -d * std::cos(c.elevation) * std::cos(c.azimuth), d * std::sin(c.elevation), 300, 200, 100);
+        for (int i = 1; i <= 4; ++i)
+            for (int j = 1; j <= 4; ++j)
+                EXPECT_NEAR(spherical(i, j), cartesian(i, j), 1e-9) << i << "," << j;
+    }
+    // Seen from the -Y side, up is up on the screen and +X is to the right.
+    const TMatrix m = ViewingMatrix(TCoordinate::coordCartesian, 0, -10, 0, 200, 200, 100);
+    EXPECT_GT(TransformVector(MakeVector3D(0, 0, 1), m).y, 0);
+    EXPECT_GT(TransformVector(MakeVector3D(1, 0, 0), m).x, 0);
+}
