@@ -98,6 +98,16 @@ public:
     TTracer(const std::vector<TCurve> &curves, std::vector<int> &used, double eps)
         : FCurves(curves), FUsed(used), FEps(eps)
     {
+        for (const TCurve &c : curves) {
+            TBox box{c.front().X, c.front().Y, c.front().X, c.front().Y};
+            for (const TPlanePoint &p : c) {
+                box.x0 = std::min(box.x0, p.X);
+                box.y0 = std::min(box.y0, p.Y);
+                box.x1 = std::max(box.x1, p.X);
+                box.y1 = std::max(box.y1, p.Y);
+            }
+            FBoxes.push_back(box);
+        }
     }
 
     // One outline over the curves listed in `active`.
@@ -169,7 +179,10 @@ private:
 
         const double along = ux * ux + uy * uy;
         for (size_t o : active) {
-            if (o == c)
+            // Only curves whose box reaches the current edge can meet it.
+            const TBox &box = FBoxes[o];
+            if (o == c || std::max(a.X, b.X) < box.x0 - FEps || std::min(a.X, b.X) > box.x1 + FEps ||
+                std::max(a.Y, b.Y) < box.y0 - FEps || std::min(a.Y, b.Y) > box.y1 + FEps)
                 continue;
             const TCurve &other = FCurves[o];
             for (size_t j = 0; j < other.size(); ++j) {
@@ -202,7 +215,12 @@ private:
         return best;
     }
 
+    struct TBox {
+        double x0, y0, x1, y1;
+    };
+
     const std::vector<TCurve> &FCurves;
+    std::vector<TBox> FBoxes;
     std::vector<int> &FUsed;
     double FEps;
 };
