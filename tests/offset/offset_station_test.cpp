@@ -621,9 +621,9 @@ TEST(StationClip, ClipSearchStopsAtAKnuckleAboveAFin) {
     // a fin (points 0..2, Y at most 60) running into a flat bottom at Z −400
     Fill(s, {{0, -1500}, {60, -1400}, {60, -450}, {100, -400}, {900, -250}, {1500, 300, 1}});
     EXPECT_EQ(s.ClipPoint(), s.Point(3));
-    file.FBMAX = 400; // the knuckle no longer lies within 20 % of the beam
+    file.FBMAX = 400; // the knuckle (Y 100) no longer lies within 20 % of the beam
     s.SetDirty();
-    EXPECT_NE(s.ClipPoint(), s.Point(3));
+    EXPECT_EQ(s.ClipPoint(), s.Point(2)) << "the fin's top, where the fin turns vertical";
 }
 
 TEST(StationRepair, DirtyFixMakesHeightsRiseStrictly) {
