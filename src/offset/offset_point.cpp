@@ -106,6 +106,19 @@ void TStationPoint::SetCoord(int AIndex, double AValue) {
     }
 }
 
+geometry::TVector TStationPoint::As3D() const {
+    double y = Y();
+    if (FOwner && FOwner->Owner() && FOwner->Owner()->IsFloater() && FOwner->Owner()->DrawSide() == TDrawSide::dsStbd)
+        y = -y;
+    return geometry::MakeVector3D(X(), y, Z());
+}
+
+QString TStationPoint::ToCSV() const {
+    const geometry::TVector v = As3D();
+    const double y = FOwner && FOwner->SID() == 1 ? -v.y : v.y;
+    return QString::asprintf("%.1f,%.1f,%.1f", v.x, y, v.z);
+}
+
 namespace {
 constexpr double Deg = std::numbers::pi / 180.0;
 

@@ -5,6 +5,7 @@
 // hundredths of a foot in an imperial one) and always whole numbers.
 
 #include "core/errors.h"
+#include "geometry/vector.h"
 
 #include <QColor>
 #include <QRect>
@@ -79,6 +80,12 @@ public:
 
     bool Modified() const { return FModified; }
     void SetModified(bool AValue);
+
+    // (station X, Y, Z); Y negated when the file is a floater drawn on the
+    // starboard side.
+    geometry::TVector As3D() const;
+    // "X,Y,Z" of As3D with one decimal, Y negated on a port station.
+    QString ToCSV() const;
 
     // Turns the point about (Y0, Z0) in the Y–Z plane by AAngle degrees.
     void Heel(double AAngle, double Y0, double Z0);

@@ -149,6 +149,10 @@ TStation *TStation::CreateCopy() const {
 
 // ---------------------------------------------------------------- station data
 
+geometry::TVector TStation::Zero() const {
+    return FOwner ? FOwner->Zero() : geometry::MakeVector3D(0, 0, 0);
+}
+
 void TStation::SetX(double AValue) {
     const double v = RoundCoordinate(AValue, "X");
     if (v == FX)

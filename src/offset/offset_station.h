@@ -5,6 +5,7 @@
 // (sheer, deep, poke, clip, …), its area below the waterline and the
 // half-breadths at a height.
 
+#include "geometry/vector.h"
 #include "offset/offset_point.h"
 
 #include <QColor>
@@ -18,6 +19,9 @@
 
 class TStation;
 
+// The side of the hull a file is drawn on.
+enum class TDrawSide { dsBoth, dsPort, dsStbd };
+
 // What a station needs to know of the file that holds it. The offset file
 // implements it; a station without owner behaves as in a metric file without
 // floater, catamaran or overlay, with its waterline at height 0.
@@ -30,6 +34,8 @@ public:
     virtual bool IsFloater() const = 0;
     virtual bool Catamaran() const = 0;
     virtual bool Overlayed() const = 0;
+    virtual TDrawSide DrawSide() const = 0;
+    virtual geometry::TVector Zero() const = 0; // origin shift of the drawings
     virtual double MaxX() const = 0;
     // The largest half-breadth of the file. The owner computes it from
     // TStation::BoundsOnly(), never from the bound properties, which would run
@@ -82,6 +88,8 @@ public:
 
     TStationOwner *Owner() const { return FOwner; }
     bool Metric() const { return FOwner ? FOwner->Metric() : true; }
+    // The owning file's origin shift, (0, 0, 0) without owner.
+    geometry::TVector Zero() const;
 
     // ---- points
     int Count() const { return static_cast<int>(FPoints.size()); }

@@ -162,3 +162,29 @@ TEST(PointTransforms, ConvertToMetricTurnsHundredthsOfAFootIntoWholeMillimetres)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PointExport, As3DMirrorsAStarboardFloaterAndToCSVMirrorsPort) {
+    TTestOwner file;
+    TStation &s = *file.CreateStation(1500, 2);
+    TStationPoint *p = s.CreatePoint(300, -40);
+    geometry::TVector v = p->As3D();
+    EXPECT_EQ(v.x, 1500);
+    EXPECT_EQ(v.y, 300);
+    EXPECT_EQ(v.z, -40);
+    EXPECT_EQ(p->ToCSV(), "1500.0,300.0,-40.0");
+    file.FDrawSide = TDrawSide::dsStbd;
+    EXPECT_EQ(p->As3D().y, 300) << "only a floater is mirrored";
+    file.FIsFloater = true;
+    EXPECT_EQ(p->As3D().y, -300);
+    file.FIsFloater = false;
+    s.SetSID(1);
+    EXPECT_EQ(p->ToCSV(), "1500.0,-300.0,-40.0");
+    EXPECT_EQ(p->As3D().y, 300);
+    TStationPoint lone;
+    lone.SetY(5);
+    EXPECT_EQ(lone.As3D().x, 0) << "no owner, no X";
+}
+
+} // namespace

@@ -15,6 +15,8 @@ struct TTestOwner : TStationOwner {
     bool FIsFloater = false;
     bool FCatamaran = false;
     bool FOverlayed = false;
+    TDrawSide FDrawSide = TDrawSide::dsBoth;
+    geometry::TVector FZero = geometry::MakeVector3D(0, 0, 0);
     double FMaxX = 0;
     double FBMAX = 2000;
     double FSureClipZ = 200;
@@ -28,6 +30,8 @@ struct TTestOwner : TStationOwner {
     bool IsFloater() const override { return FIsFloater; }
     bool Catamaran() const override { return FCatamaran; }
     bool Overlayed() const override { return FOverlayed; }
+    TDrawSide DrawSide() const override { return FDrawSide; }
+    geometry::TVector Zero() const override { return FZero; }
     double MaxX() const override { return FMaxX; }
     double BMAX() const override { return FBMAX; }
     double SureClipZ() const override { return FSureClipZ; }
