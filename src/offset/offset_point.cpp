@@ -44,12 +44,7 @@ double RoundCoordinate(double AValue, const char *what) {
     return r == 0.0 ? 0.0 : r; // no negative zero
 }
 
-TStationPoint *TStationPoint::Create(TStation *AOwner) {
-    auto p = std::make_unique<TStationPoint>();
-    if (!AOwner)
-        return p.release();
-    return AOwner->Add(std::move(p));
-}
+TStationPoint *TStationPoint::Create(TStation &AOwner) { return AOwner.Add(std::make_unique<TStationPoint>()); }
 
 double TStationPoint::X() const { return FOwner ? FOwner->X() : 0.0; }
 

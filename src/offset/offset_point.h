@@ -41,8 +41,8 @@ double RoundCoordinate(double AValue, const char *what);
 
 class TStationPoint {
 public:
-    // A new point (code 0, at 0, 0), appended to AOwner when one is given.
-    static TStationPoint *Create(TStation *AOwner);
+    // A new point (code 0, at 0, 0), appended to AOwner, which owns it.
+    static TStationPoint *Create(TStation &AOwner);
     TStationPoint() = default;
     TStationPoint(const TStationPoint &) = delete;
     TStationPoint &operator=(const TStationPoint &) = delete;

@@ -201,6 +201,20 @@ QString TStation::Hint() const {
                              qUtf8Printable(StationLabelToStr(FSLabel)), static_cast<int>(FSLabel));
 }
 
+void TOffsetBackground::SetFilename(const QString &AFilename) {
+    QImage picture;
+    if (!picture.load(AFilename))
+        throw EFileError(QStringLiteral("%1: not a picture that can be read").arg(AFilename));
+    FGraphic = std::move(picture);
+    FFilename = AFilename;
+}
+
+void TStation::Loadbackground(const QString &AFilename) {
+    auto b = std::make_unique<TOffsetBackground>();
+    b->SetFilename(AFilename);
+    FBackground = std::move(b);
+}
+
 // ---------------------------------------------------------------- bounds
 
 double TStation::FileFloaterY() const { return FOwner ? FOwner->FloaterY() : Inf; }

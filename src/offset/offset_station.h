@@ -9,6 +9,7 @@
 #include "offset/offset_point.h"
 
 #include <QColor>
+#include <QImage>
 #include <QRect>
 #include <QString>
 
@@ -68,6 +69,31 @@ struct TY3 {
     bool missing() const { return Y == MissingY; }
 };
 
+// A picture shown behind a station (a scanned drawing of the section): where its
+// origin lies and how many file units one pixel covers.
+class TOffsetBackground {
+public:
+    const QString &Filename() const { return FFilename; }
+    // Loads the picture; a file that cannot be read raises EFileError naming it
+    // and leaves the background as it was.
+    void SetFilename(const QString &AFilename);
+    const QImage &Graphic() const { return FGraphic; }
+    double XO = 0, YO = 0;
+    double Scale = 1;
+
+private:
+    QString FFilename;
+    QImage FGraphic;
+};
+
+// A line of a hull outline between two station points (not owned).
+enum class TOutlineVectorLocation { splNeutral, splTopAppendage, splBeforePoke };
+struct TOutlineVector {
+    TStationPoint *Point1 = nullptr;
+    TStationPoint *Point2 = nullptr;
+    TOutlineVectorLocation Location = TOutlineVectorLocation::splNeutral;
+};
+
 // Station side identifier.
 enum TStationID : int { sidUndefined = 0, sidPort = 1, sidStarboard = 2, sidBoth = 3 };
 
@@ -125,6 +151,11 @@ public:
     void AreaChanged() { ++FAreaChangeCount; }
     QColor Color() const;
     QString Hint() const;
+    // The picture behind the station, none until one is loaded.
+    TOffsetBackground *Background() const { return FBackground.get(); }
+    // Replaces the background with the picture of AFilename (kept as it was when
+    // the picture cannot be read).
+    void Loadbackground(const QString &AFilename);
 
     int HXTClipIndex = -1;
     int ClipPointIndex = -1;
@@ -214,4 +245,5 @@ private:
     std::uint16_t FSID = 0;
     std::uint16_t FSLabel = 0;
     int FDoubleBackIndex = -1;
+    std::unique_ptr<TOffsetBackground> FBackground;
 };

@@ -636,3 +636,38 @@ TEST(StationRepair, DirtyFixMakesHeightsRiseStrictly) {
 }
 
 } // namespace
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+TEST(StationBackground, LoadsAPictureAndKeepsTheOldOneWhenTheNextCannotBeRead) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString good = dir.filePath("section.png"), bad = dir.filePath("notes.png");
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    ASSERT_TRUE(picture.save(good));
+    QFile text(bad);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a picture\n");
+    text.close();
+
+    TStation s;
+    EXPECT_EQ(s.Background(), nullptr);
+    s.Loadbackground(good);
+    ASSERT_NE(s.Background(), nullptr);
+    EXPECT_EQ(s.Background()->Graphic().size(), QSize(40, 30));
+    EXPECT_EQ(s.Background()->Filename(), good);
+    try {
+        s.Loadbackground(bad);
+        ADD_FAILURE() << "a text file was taken for a picture";
+    } catch (const EFileError &e) {
+        EXPECT_TRUE(e.Message().contains(bad)) << e.Message().toStdString();
+    }
+    EXPECT_EQ(s.Background()->Filename(), good);
+    EXPECT_THROW(s.Loadbackground(dir.filePath("missing.png")), EFileError);
+}
+
+} // namespace
