@@ -272,8 +272,13 @@ void TStation::RecalcBounds() {
 }
 
 double TStation::Bound(TBound ABound) const {
-    if (FDirty || FClipPending)
-        const_cast<TStation *>(this)->RecalcBounds();
+    auto *self = const_cast<TStation *>(this);
+    if (FDirty) {
+        self->RecalcBounds();
+    } else if (FClipPending) {
+        FClipPending = false;
+        self->FindClipPoint();
+    }
     return FBounds[ABound];
 }
 
@@ -739,7 +744,7 @@ int TStation::FindClipPoint() {
     const TStationPoint *sheer = SheerPoint();
     if (!deep)
         return ClipPointIndex;
-    const double bmax = FOwner ? FOwner->BMAX() : FBounds[bMaxY];
+    const double bmax = FOwner ? FOwner->BMAX() : BoundsOnly()[bMaxY];
     const double sure = FOwner ? FOwner->SureClipZ() : 200.0;
     auto slope = [](const TStationPoint *lo, const TStationPoint *hi, double rise) {
         return rise / (hi->Y() - lo->Y());
