@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <cmath>
 #include <limits>
 
@@ -637,8 +640,6 @@ TEST(StationRepair, DirtyFixMakesHeightsRiseStrictly) {
 
 } // namespace
 
-#include <QFile>
-#include <QTemporaryDir>
 
 namespace {
 
