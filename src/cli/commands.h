@@ -55,5 +55,6 @@ TCommand RegisterReportCommand(CLI::App &app);
 TCommand RegisterCheckVersionCommand(CLI::App &app);
 TCommand RegisterFormCommand(CLI::App &app);
 TCommand RegisterDiagramCommand(CLI::App &app);
+TCommand RegisterGeometryCommand(CLI::App &app);
 
 } // namespace cli

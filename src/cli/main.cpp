@@ -69,6 +69,7 @@ int main(int argc, char **argv) {
         cli::RegisterCheckVersionCommand(app),
         cli::RegisterFormCommand(app),
         cli::RegisterDiagramCommand(app),
+        cli::RegisterGeometryCommand(app),
     };
 
     try {

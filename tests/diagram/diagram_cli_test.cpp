@@ -13,37 +13,17 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include "../rav_process.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct TRun {
-    int ExitCode = -1;
-    QByteArray Out;
-    QByteArray Err;
-};
+using ravprocess::TRun;
 
+// rav diagram with `arguments`.
 TRun RunRav(const QStringList &arguments, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment()) {
-    const QString rav = QStringLiteral(RAV_BINARY_DIR "/rav");
-    TRun run;
-    if (!QFileInfo(rav).isExecutable()) {
-        ADD_FAILURE() << "rav is not built: " << rav.toStdString();
-        return run;
-    }
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(rav, QStringList{QStringLiteral("diagram")} + arguments);
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        ADD_FAILURE() << "rav did not end";
-        return run;
-    }
-    run.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.Out = process.readAllStandardOutput();
-    run.Err = process.readAllStandardError();
-    return run;
+    return ravprocess::RunRav(QStringList{QStringLiteral("diagram")} + arguments, env);
 }
 
 QString Example(const char *name) { return QStringLiteral(RAV_SOURCE_DIR "/examples/") + QLatin1String(name); }
