@@ -612,7 +612,8 @@ QWidget *TCustomDatEditor::CreateControl(const form::TPlanControl &c, QWidget *p
         break;
     }
     case form::TControlKind::ckDisplay:
-        control->setFixedWidth(pixels);
+        // at least its design width, wider when its text needs it
+        control->setMinimumWidth(pixels);
         break;
     case form::TControlKind::ckCheck:
     case form::TControlKind::ckMemo:

@@ -633,6 +633,19 @@ TEST_F(DatEditorLayout, LongTextsShowTheirStartAndNumbersAreNeverCut) {
     const form::TPlanControl *plm = Window->Plan().Find(QStringLiteral("PLM"));
     ASSERT_NE(plm, nullptr);
     EXPECT_EQ(Window->findChild<TDecimalLineEdit *>(plm->ControlName)->text(), QStringLiteral("64500.00"));
+
+    // a display label shows its longest text whole
+    Window->DataSet().Edit();
+    Window->DataSet().FieldByName("SPN").SetAsInteger(1);
+    Window->DataSet().Post();
+    Window->Refresh();
+    QScrollArea *sails = Show("tsSailsInv");
+    ASSERT_NE(sails, nullptr);
+    auto *spn = sails->findChild<QLabel *>(Window->Plan().Find(QStringLiteral("SPN"))->ControlName);
+    ASSERT_NE(spn, nullptr);
+    ASSERT_EQ(spn->text(), QStringLiteral("Asymmetric on center line"));
+    QCoreApplication::processEvents();
+    EXPECT_GE(spn->contentsRect().width(), spn->fontMetrics().horizontalAdvance(spn->text()));
 }
 
 } // namespace
