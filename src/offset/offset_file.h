@@ -1,0 +1,249 @@
+#pragma once
+// One hull's offset file: a header (who measured it, when, on which machine,
+// for which yacht), the measured stations, the parametric appendages, two
+// reference points (mast ball, double-keel bulb) and the data derived from
+// them (bounds, flags, clip points, box). It reads the XML offset file, the
+// legacy text file (.off), its whitespace variant (.ofe) and the legacy binary
+// file, and writes all four; the point and area CSV exports; the SHA-256
+// digests that tell whether the hull was modified; conversion to metric.
+//
+// Units: Y and Z of points and the X of stations are whole numbers of
+// millimetres (metric, machine number > 0) or hundredths of a foot
+// (imperial); LOA is in metres or feet.
+//
+// Loading is all-or-nothing: the file is read into a fresh object and taken
+// over only when the whole file was read; a failed load leaves the file (and
+// its remembered name) as it was and raises EFileError naming the file and
+// the place.
+
+#include "geometry/vector.h"
+#include "offset/appendage.h"
+#include "offset/offset_station.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace xml {
+class Node;
+}
+
+enum class TOffsetFormat { ofXML, ofText, ofBinary, ofOFE };
+// "xml", "text", "binary", "ofe"
+QString OffsetFormatName(TOffsetFormat AFormat);
+// The format of a file's first bytes: "<" (after a UTF-8 byte-order mark)
+// XML; a byte below 9 among the first 1024 binary; else text, or .ofe when
+// the caller says so.
+TOffsetFormat DetectOffsetFormat(const QByteArray &ABytes, bool OFE);
+
+// Where the profile waterline lies (see CalcProfWaterline).
+struct TProfWaterline {
+    double XF = 0, ZF = 0, XA = 0, ZA = 0;
+};
+
+class TOffsetFile : public TStationOwner, public TAppendageHost {
+public:
+    enum TBoundIndex { bMaxZ, bMinZ, bMaxY, bMinY, bMaxX, bMinX, bActualMinY, bActualMinZ, bFloaterY };
+    // DatFFM, DatFAM, two unused places, HxtFF, HxtFA, DatVCGDe, DatRMCe
+    enum TFBIndex { fbDatFFM = 0, fbDatFAM = 1, fbHxtFF = 4, fbHxtFA = 5, fbDatVCGDe = 6, fbDatRMCe = 7 };
+
+    TOffsetFile();
+    ~TOffsetFile() override;
+    TOffsetFile(const TOffsetFile &) = delete;
+    TOffsetFile &operator=(const TOffsetFile &) = delete;
+
+    // ---- header
+    QString LTime, LDate, LMeasurer;
+    int LMachine = 1; // > 0: metric
+    QString LFileName, LYachtName;
+    int LSeries = 0;
+    double LOA = 0.0; // metres or feet
+    std::array<double, 4> Line2{}, Line3{}; // legacy header lines 2 and 3, kept unchanged
+    QString LComments;
+    geometry::TVector mastball{}, doublekeelbulb{};
+
+    // ---- data taken from the measurement record
+    // Setting one in an imperial file converts the metric value to feet.
+    double FBData(int AIndex) const { return FFBData.at(static_cast<size_t>(AIndex)); }
+    void SetFBData(int AIndex, double AMetricValue);
+    double DatFFM() const { return FBData(fbDatFFM); }
+    double DatFAM() const { return FBData(fbDatFAM); }
+    double DatSG = 0.0, DatDWT = 0.0, DatDCG = 0.0, DatVCG = 0.0;
+
+    // ---- units
+    bool Metric() const override { return LMachine > 0; }
+    int Multiplier() const { return Metric() ? 1000 : 100; }
+    double ToMeters(double D) const;
+    double ToFeet(double D) const;
+    // LOA (or, when 0, MaxX / Multiplier) in metres or feet.
+    double LOA_As(bool AMetric) const;
+
+    // ---- drawing state used by the stations and views
+    bool Overlayed() const override { return FOverlayed; }
+    void SetOverlayed(bool AValue) { FOverlayed = AValue; }
+    geometry::TVector Zero() const override { return FZero; }
+    void SetZero(const geometry::TVector &AValue) { FZero = AValue; }
+    TDrawSide DrawSide() const override { return FDrawSide; }
+    void SetDrawSide(TDrawSide AValue) { FDrawSide = AValue; }
+    bool IsFloater() const override { return FIsFloater; }
+    void SetIsFloater(bool AValue); // marks every station dirty
+    double SureClipZ() const override { return FSureClipZ; }
+    void SetSureClipZ(double AValue);
+
+    // ---- stations (kept sorted by X, then SID; the file owns them)
+    int Count() const { return static_cast<int>(FStations.size()); }
+    TStation *Station(int AIndex) const { return FStations.at(static_cast<size_t>(AIndex)).get(); }
+    TStation *operator[](int AIndex) const { return Station(AIndex); }
+    const std::vector<TStation *> &Stations() const; // in list order
+    TStation *CreateStation(double AX, int ASID) override;
+    TStation *AddStation(std::unique_ptr<TStation> AStation);
+    void DeleteStation(int AIndex);
+    int StationIndex(const TStation *AStation) const override;
+    // Ascending X, at equal X ascending SID; equal keys keep their order.
+    void Sort();
+    // The first station after index After whose X equals AX rounded.
+    TStation *FindStation(double AX, int After = -1) const;
+    // The stations of a side: dsBoth every SID, dsPort 0, 1, 3, dsStbd 0, 2, 3.
+    std::vector<TStation *> StationArrayOf(TDrawSide ASide) const;
+    std::vector<TStation *> StationArrayOf(std::initializer_list<int> SIDS) const;
+    void StationChanged(TStation *AStation) override;
+
+    // ---- appendages and the manual rudder
+    TAppendageList &Appendages() { return FAppendages; }
+    const TAppendageList &Appendages() const { return FAppendages; }
+    TManualRudder &ManualRudder(); // created on first use
+    bool HasManualRudder() const { return FManualRudder != nullptr; }
+    int AppendageStationCount() const override { return Count(); }
+    double AppendageStationX(int AIndex) const override;
+    void AppendagesChanged() override { SetDirty(); }
+
+    // Empties stations, manual rudder and appendages.
+    void Clear();
+
+    // ---- derived data (reading a bound first recomputes when dirty)
+    bool Dirty() const { return FDirty; }
+    void SetDirty();
+    bool Loading() const { return FLoading; }
+    std::function<void(TOffsetFile &)> OnChange; // the file became dirty outside a load
+
+    void RecalcBounds();
+    double Bound(TBoundIndex AIndex) const;
+    double MaxZ() const { return Bound(bMaxZ); }
+    double MinZ() const { return Bound(bMinZ); }
+    double MaxY() const { return Bound(bMaxY); }
+    double MinY() const { return Bound(bMinY); }
+    double MaxX() const override { return Bound(bMaxX); }
+    double MinX() const { return Bound(bMinX); }
+    double ActualMinY() const { return Bound(bActualMinY); }
+    double ActualMinZ() const { return Bound(bActualMinZ); }
+    double FloaterY() const override { return Bound(bFloaterY); }
+    bool HasFloater() const;
+    bool IsAppendage() const;
+    bool Catamaran() const override;
+    const TBoatBox &Box() const; // rebuilt on demand
+    void ClearBox();
+    // Takes another file's box, converting between unit systems.
+    void SetBox(const TOffsetFile &AOther);
+
+    void FindClipPoints();
+    void ClipCanoeBody();
+    double MaxArea(bool Clipped) const; // −infinity without stations
+    double MinArea() const;             // +infinity without stations
+    double BMAX() const override;       // 0 without a station of positive breadth
+    TStation *BMAXStation() const;
+    // The mean sheer heights of the forward and aft freeboard stations.
+    bool FB0(double &FF, double &FA) const;
+    bool CalcProfWaterline(double &XF, double &ZF, double &XA, double &ZA) const override;
+
+    // ---- reading
+    const QString &Filename() const { return FFilename; }
+    // Reads a file of any format (.ofe by its extension, without regard to
+    // case); the name is remembered only when the load succeeds.
+    void Load(const QString &AFileName);
+    // Reads the bytes of a file; ASourceName names it in messages.
+    void LoadFromBytes(const QByteArray &ABytes, bool OFE, const QString &ASourceName);
+    TOffsetFormat LoadedFormat() const { return FLoadedFormat; }
+
+    // The format readers, each into this (fresh) object; LoadFromBytes calls
+    // them on a new object and takes it over on success. Errors name the file
+    // and the line or byte offset.
+    void ReadXML(const QByteArray &ABytes, const QString &ASourceName);
+    void ReadText(const QByteArray &ABytes, const QString &ASourceName);
+    void ReadOFE(const QByteArray &ABytes, const QString &ASourceName);
+    void ReadBinary(const QByteArray &ABytes, const QString &ASourceName);
+
+    // ---- writing
+    // The XML offset file; with an empty name the remembered one. Written
+    // through the safe writer with a numbered backup of the replaced file.
+    void Save2(const QString &AFileName = QString());
+    QByteArray ToXMLBytes() const;
+    void ToXML(xml::Node R) const; // appends the `offset` element to R
+
+    // What a format cannot hold of this file, one readable item each
+    // ("appendages (2)", "comments", "code 12 at station 3 point 5"); empty
+    // for XML.
+    QStringList Unholdable(TOffsetFormat AFormat) const;
+    // The legacy writers. Without ALossy a file holding something the format
+    // cannot hold is refused with EOffsetError naming it; with ALossy it is
+    // left out (or cut to fit) and named in ADropped.
+    QByteArray ToText(bool ALossy = false, QStringList *ADropped = nullptr) const;
+    QByteArray ToOFE(bool ALossy = false, QStringList *ADropped = nullptr) const;
+    QByteArray ToBinary(bool ALossy = false, QStringList *ADropped = nullptr) const;
+    // Any format's bytes (XML never drops anything).
+    QByteArray ToBytes(TOffsetFormat AFormat, bool ALossy = false, QStringList *ADropped = nullptr) const;
+
+    // ---- CSV exports ("." decimal separator)
+    void ToCSV(QStringList &Strings) const;      // "X,Y,Z" and a line per point
+    void SaveAsCSV(const QString &AFileName) const;
+    QStringList AreasCSV() const;                // "X,Area,Clipped" and a line per station
+    void SaveAreasAsCSV(const QString &AFileName) const;
+
+    // ---- digests (64 upper-case hexadecimal digits)
+    void AddHeaderToStream(QByteArray &AStream) const;
+    QString SHA_Header() const;
+    QString SHA_Appendages() const;
+    QString SHA_Stations() const;
+    QString SHA256() const;
+    const QString &LoadedSHA256() const { return FLoadedSHA256; }
+    // True when the digest differs from the one at load (or Unmodify), or when
+    // something the digest leaves out (comments, parent IDs, fractions, swing
+    // angles) changed.
+    bool Modified() const;
+    void Unmodify();
+
+    // Raises EOffsetError "Offset is already metric!" on a metric file.
+    void ConvertToMetric();
+
+private:
+    // Moves everything read into AOther into this file (after a load).
+    void TakeOver(TOffsetFile &AOther);
+    QByteArray ExtraState() const; // what Modified compares beyond the digest
+
+    QString FFilename;
+    QString FLoadedSHA256;
+    QByteArray FLoadedExtra;
+    TOffsetFormat FLoadedFormat = TOffsetFormat::ofXML;
+    double FSureClipZ = 200.0;
+    std::array<double, 8> FFBData{};
+    mutable std::array<double, 9> FBounds{};
+    mutable bool FDirty = true;
+    mutable bool FIsAppendage = false;
+    mutable bool FCatamaran = false;
+    mutable bool FHasBox = false;
+    mutable TBoatBox FBox;
+    bool FLoading = false;
+    bool FIsFloater = false;
+    bool FOverlayed = false;
+    geometry::TVector FZero{};
+    TDrawSide FDrawSide = TDrawSide::dsBoth;
+    std::vector<std::unique_ptr<TStation>> FStations;
+    mutable std::vector<TStation *> FStationPtrs;
+    TAppendageList FAppendages;
+    std::unique_ptr<TManualRudder> FManualRudder;
+    int FHash = 0;
+};
