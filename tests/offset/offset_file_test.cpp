@@ -204,6 +204,24 @@ TEST(OffsetFileStations, SortIsStableByXThenSideAndSearchFindsRoundedX) {
     EXPECT_THROW(f.DeleteStation(5), EOffsetError);
 }
 
+TEST(OffsetFileStations, SortKeepsTheOrderOfEqualKeysInALongList) {
+    // Long enough that a sort by partitioning would mix equal keys.
+    TOffsetFile f;
+    for (int i = 0; i < 200; ++i)
+        Add(f, (i * 7919 % 3) * 100.0, i * 31 % 2, {{0, 0}}, i);
+    f.Sort();
+    for (int i = 1; i < f.Count(); ++i) {
+        const TStation *a = f.Station(i - 1), *b = f.Station(i);
+        ASSERT_TRUE(a->X() < b->X() || (a->X() == b->X() && a->SID() <= b->SID())) << i;
+        if (a->X() == b->X() && a->SID() == b->SID()) {
+            EXPECT_LT(a->SLabel(), b->SLabel()) << "equal X and SID keep their order, at " << i;
+        }
+    }
+    const QString digest = f.SHA_Stations();
+    f.Sort();
+    EXPECT_EQ(f.SHA_Stations(), digest) << "sorting a sorted file changes nothing";
+}
+
 // ---------------------------------------------------------------- clip points
 
 TEST(OffsetFileClip, LastPointAPokeClipsAtThePointBeforeAndClipCanoeBodyKeepsWhatLiesBelow) {
@@ -441,8 +459,55 @@ void FillEveryField(TOffsetFile &f) {
     Add(f, 3000, 3, {{0, -1200}, {300, -600, 2}, {-200, -500}, {1400, 200, 1}}, 2);
     Add(f, 1000, 1, {{0, -800}, {1100, 300, 16}, {1200, 900}}, 1);
     Add(f, 1000, 2, {{0, -800}, {1100, 300}, {1200, 900, 18}});
+    auto rudder = std::make_unique<TAppendage>();
+    rudder->ID = 4;
+    rudder->ParentID = 2;
+    rudder->AppType = 2;
+    rudder->Fraction = 0.75;
+    rudder->SwingAngle = 12.5;
+    rudder->ParentAnchor = geometry::MakeVector3D(400, 0, -300);
+    TAppendageStrip *root = TAppendageStrip::Create(*rudder);
+    root->Chord = geometry::MakeVector3D(350, 0, 0);
+    root->Thickness = 40;
+    root->SetCode(TAppendageStripCode::scRoot);
+    TAppendageStrip *tip = TAppendageStrip::Create(*rudder);
+    tip->Lead = geometry::MakeVector3D(60, 0, -900);
+    tip->Chord = geometry::MakeVector3D(250, 0, 0);
+    tip->Thickness = 25;
+    f.Appendages().Add(std::move(rudder));
 }
 } // namespace
+
+TEST(OffsetFileBounds, AppendagesWidenTheBounds) {
+    TOffsetFile f;
+    Add(f, 1000, 0, {{0, -500}, {1500, 800}});
+    Add(f, 3000, 0, {{0, -400}, {1400, 700}});
+    auto a = std::make_unique<TAppendage>();
+    a->ID = 1;
+    a->ParentAnchor = geometry::MakeVector3D(3500, -150, -600);
+    TAppendageStrip *root = TAppendageStrip::Create(*a);
+    root->Chord = geometry::MakeVector3D(300, 0, 0);
+    root->Thickness = 20;
+    root->SetCode(TAppendageStripCode::scRoot);
+    TAppendageStrip *tip = TAppendageStrip::Create(*a);
+    tip->Lead = geometry::MakeVector3D(50, 0, -1000);
+    tip->Chord = geometry::MakeVector3D(200, 0, 0);
+    tip->Thickness = 10;
+    EXPECT_EQ(f.MinZ(), -500);
+    f.Appendages().Add(std::move(a));
+    const geometry::TVector hi = f.Appendages().MaxV(), lo = f.Appendages().MinV();
+    ASSERT_GT(hi.x, 3000);
+    ASSERT_LT(lo.z, -500);
+    ASSERT_LT(lo.y, 0);
+    EXPECT_EQ(f.MaxX(), hi.x) << "adding an appendage makes the file dirty";
+    EXPECT_EQ(f.MinZ(), lo.z);
+    EXPECT_EQ(f.MinY(), lo.y);
+    EXPECT_EQ(f.ActualMinY(), lo.y);
+    EXPECT_EQ(f.MaxZ(), std::max(800.0, hi.z));
+    EXPECT_EQ(f.MaxY(), std::max(1500.0, hi.y));
+    EXPECT_EQ(f.MinX(), std::min(1000.0, lo.x)) << "the appendages' extremes include their origin";
+    EXPECT_EQ(f.ActualMinZ(), -500) << "the actual bottom is the hull's";
+}
 
 TEST(OffsetFileXml, WriteThenReadKeepsEveryValueAndDigest) {
     TOffsetFile f;
@@ -470,6 +535,11 @@ TEST(OffsetFileXml, WriteThenReadKeepsEveryValueAndDigest) {
     EXPECT_EQ(g.LYachtName, f.LYachtName);
     EXPECT_EQ(g.Line2, f.Line2);
     EXPECT_EQ(g.mastball.x, 4500.25);
+    ASSERT_EQ(g.Appendages().Count(), 1);
+    EXPECT_EQ(g.Appendages()[0]->Fraction, 0.75);
+    EXPECT_EQ(g.Appendages()[0]->ParentID, 2);
+    EXPECT_EQ(g.Appendages()[0]->Count(), 2);
+    EXPECT_FALSE(g.Modified());
     EXPECT_EQ(g.ToXMLBytes(), bytes) << "writing again gives the same bytes";
 
     TOffsetFile plain;
@@ -575,6 +645,23 @@ TEST(OffsetFileDigest, ModifiedFollowsDigestAndWhatItLeavesOut) {
     f.Unmodify();
     EXPECT_FALSE(f.Modified());
     f.Line2[3] = 5;
+    EXPECT_TRUE(f.Modified());
+
+    // What the digest leaves out of an appendage still counts.
+    for (const std::function<void(TAppendage &)> &edit :
+         {std::function<void(TAppendage &)>([](TAppendage &a) { a.Fraction = 0.5; }),
+          std::function<void(TAppendage &)>([](TAppendage &a) { a.SwingAngle = -3; }),
+          std::function<void(TAppendage &)>([](TAppendage &a) { a.ParentID = 9; })}) {
+        f.Unmodify();
+        ASSERT_EQ(f.Appendages().Count(), 1);
+        const QString before = f.SHA256();
+        edit(*f.Appendages()[0]);
+        EXPECT_EQ(f.SHA256(), before);
+        EXPECT_TRUE(f.Modified());
+    }
+    f.Unmodify();
+    f.Appendages()[0]->Strip(1)->Thickness = 30;
+    EXPECT_NE(f.SHA_Appendages(), src.SHA_Appendages());
     EXPECT_TRUE(f.Modified());
 }
 
