@@ -1069,6 +1069,7 @@ QStringList TOffsetFile::Unholdable(TOffsetFormat AFormat) const {
 }
 
 // ================================================================ writers
+// (ToBytes, which picks one of them by format, lives with the XML writer.)
 
 QByteArray TOffsetFile::ToText(bool ALossy, QStringList *ADropped) const {
     Refuse(Unholdable(TOffsetFormat::ofText), "A legacy text file", ALossy, ADropped);
@@ -1226,14 +1227,4 @@ QByteArray TOffsetFile::ToBinary(bool ALossy, QStringList *ADropped) const {
         for (size_t k = 0; k < 7; ++k)
             PutFloat(out, rudder[k]);
     return out;
-}
-
-QByteArray TOffsetFile::ToBytes(TOffsetFormat AFormat, bool ALossy, QStringList *ADropped) const {
-    switch (AFormat) {
-    case TOffsetFormat::ofXML: return ToXMLBytes();
-    case TOffsetFormat::ofText: return ToText(ALossy, ADropped);
-    case TOffsetFormat::ofBinary: return ToBinary(ALossy, ADropped);
-    case TOffsetFormat::ofOFE: return ToOFE(ALossy, ADropped);
-    }
-    return {};
 }
