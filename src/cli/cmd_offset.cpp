@@ -283,7 +283,12 @@ QString CsvField(const QString &s) {
 // Every point of every station, with its station's and its own 1-based number.
 QStringList FullCsv(const TOffsetFile &f, bool metres) {
     QStringList lines{QStringLiteral("station,point,x,y,z,code,code_name,sid,label")};
-    const auto value = [&](double v) { return Text(metres ? f.ToMeters(v) : v); };
+    // divided, not multiplied by a thousandth, so that 283 mm reads 0.283
+    const auto value = [&](double v) {
+        if (!metres)
+            return Text(v);
+        return Text(f.Metric() ? v / 1000.0 : v * 0.3048 / 100.0);
+    };
     for (int i = 0; i < f.Count(); ++i) {
         const TStation &s = *f.Station(i);
         for (int j = 0; j < s.Count(); ++j) {
