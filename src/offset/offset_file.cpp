@@ -299,6 +299,12 @@ void TOffsetFile::SetSureClipZ(double AValue) {
 // ---------------------------------------------------------------- stations
 
 const std::vector<TStation *> &TOffsetFile::Stations() const {
+    // Rebuilt only when the list changed, so that a caller walking the view
+    // may ask for it again.
+    if (FStationPtrs.size() == FStations.size() &&
+        std::equal(FStations.begin(), FStations.end(), FStationPtrs.begin(),
+                   [](const std::unique_ptr<TStation> &a, const TStation *b) { return a.get() == b; }))
+        return FStationPtrs;
     FStationPtrs.clear();
     FStationPtrs.reserve(FStations.size());
     for (const auto &s : FStations)

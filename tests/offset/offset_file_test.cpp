@@ -141,6 +141,30 @@ TEST(OffsetFileBounds, AppendageFileAndChangesRebuildTheBounds) {
     EXPECT_EQ(f.MaxX(), 900);
 }
 
+TEST(OffsetFileBounds, FloaterFileMirrorsStarboardStationsAndClearEmptiesTheFile) {
+    TOffsetFile f;
+    Add(f, 1000, 2, {{0, -300}, {1500, 500}});
+    EXPECT_EQ(f.MinY(), 0);
+    EXPECT_EQ(f.MaxY(), 1500);
+    f.SetIsFloater(true);
+    EXPECT_EQ(f.MinY(), -1500) << "every station is recomputed for the floater";
+    EXPECT_EQ(f.MaxY(), 0);
+    f.SetIsFloater(false);
+    EXPECT_EQ(f.MaxY(), 1500);
+
+    f.ManualRudder().SetValue(TManualRudder::CG, 100);
+    f.Appendages().Add(std::make_unique<TAppendage>());
+    int changes = 0;
+    f.OnChange = [&changes](TOffsetFile &) { ++changes; };
+    f.Clear();
+    EXPECT_GT(changes, 0);
+    EXPECT_EQ(f.Count(), 0);
+    EXPECT_EQ(f.Appendages().Count(), 0);
+    EXPECT_FALSE(f.HasManualRudder());
+    EXPECT_EQ(f.MaxY(), 0);
+    EXPECT_TRUE(f.Stations().empty());
+}
+
 TEST(OffsetFileBounds, BMAXIsTheWidestStationFirstWinning) {
     TOffsetFile f;
     Add(f, 0, 0, {{0, -100}, {800, 300}});
