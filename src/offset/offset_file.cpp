@@ -654,13 +654,19 @@ void TOffsetFile::LoadFromBytes(const QByteArray &ABytes, bool OFE, const QStrin
     } catch (const ERavError &e) {
         throw EFileError(QStringLiteral("%1: %2").arg(ASourceName, e.Message()));
     }
-    FLoading = true;
-    TakeOver(*fresh);
-    FLoadedFormat = format;
-    FHash = static_cast<int>(qHash(ABytes));
-    Sort();
-    FindClipPoints();
-    FLoading = false;
+    struct TLoadingFlag {
+        bool &Flag;
+        explicit TLoadingFlag(bool &AFlag) : Flag(AFlag) { Flag = true; }
+        ~TLoadingFlag() { Flag = false; }
+    };
+    {
+        const TLoadingFlag loading(FLoading);
+        TakeOver(*fresh);
+        FLoadedFormat = format;
+        FHash = static_cast<int>(qHash(ABytes));
+        Sort();
+        FindClipPoints();
+    }
     FLoadedSHA256 = SHA256();
     FLoadedExtra = ExtraState();
 }

@@ -165,6 +165,22 @@ TEST(OffsetFileBounds, FloaterFileMirrorsStarboardStationsAndClearEmptiesTheFile
     EXPECT_TRUE(f.Stations().empty());
 }
 
+TEST(OffsetFileBounds, BoxTakenFromAnotherFileConvertsUnits) {
+    TOffsetFile imperial;
+    imperial.LMachine = 0;
+    Add(imperial, 1000, 0, {{0, -200}, {300, 400}});
+    TOffsetFile metric;
+    Add(metric, 50, 0, {{0, -10}, {20, 30}});
+    metric.SetBox(imperial);
+    const double expected[6] = {0, 3048, 1219.2, -609.6, 0, 914.4};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_NEAR(metric.Box()[i], expected[i], 1e-9) << "box " << i;
+    imperial.SetBox(metric);
+    EXPECT_NEAR(imperial.Box()[TBoatBox::Aft], 1000, 1e-9);
+    metric.Station(0)->SetX(70);
+    EXPECT_EQ(metric.Box()[TBoatBox::Aft], 100) << "a change rebuilds the box from the bounds";
+}
+
 TEST(OffsetFileBounds, BMAXIsTheWidestStationFirstWinning) {
     TOffsetFile f;
     Add(f, 0, 0, {{0, -100}, {800, 300}});
