@@ -198,8 +198,18 @@ public:
     TAppendage *Add(std::unique_ptr<TAppendage> AAppendage);
     void Delete(int AIndex);
     void Clear();
+    // Moves every appendage of AOther to the end of this list (a file taking
+    // over what a load read into a fresh file).
+    void TakeItems(TAppendageList &AOther) {
+        for (auto &a : AOther.FItems) {
+            a->FOwner = this;
+            FItems.push_back(std::move(a));
+        }
+        AOther.FItems.clear();
+    }
 
-    // Reads every `appendage` child of the `offset` element (appended to the list).
+    // Reads every `appendage` child of the `offset` element (appended to the list;
+    // nothing is added when one of them does not read).
     void Load(const xml::Node &AOffset);
     void ToXML(xml::Node AOffset) const;
     geometry::TVector MaxV() const;

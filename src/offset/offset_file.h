@@ -181,6 +181,9 @@ public:
     // The XML offset file; with an empty name the remembered one. Written
     // through the safe writer with a numbered backup of the replaced file.
     void Save2(const QString &AFileName = QString());
+    // The names a replaced offset file's backup may take, in order: "hull.off"
+    // gives "hull.obk001" to "hull.obk999".
+    static QStringList BackupFileNames(const QString &AFileName);
     QByteArray ToXMLBytes() const;
     void ToXML(xml::Node R) const; // appends the `offset` element to R
 
@@ -223,6 +226,8 @@ private:
     // Moves everything read into AOther into this file (after a load).
     void TakeOver(TOffsetFile &AOther);
     QByteArray ExtraState() const; // what Modified compares beyond the digest
+    QByteArray HeaderStream() const;
+    QByteArray StationStream() const;
 
     QString FFilename;
     QString FLoadedSHA256;
@@ -235,6 +240,10 @@ private:
     mutable bool FIsAppendage = false;
     mutable bool FCatamaran = false;
     mutable bool FHasBox = false;
+    // While the bounds are recomputed, the largest half-breadth found in the
+    // first pass (the clip-point search asks for it once per station).
+    mutable bool FInBoundsPass = false;
+    mutable double FPassBMAX = 0.0;
     mutable TBoatBox FBox;
     bool FLoading = false;
     bool FIsFloater = false;

@@ -42,6 +42,11 @@ QString StationIDToStr(int ASID) {
 TStation::TStation(TStationOwner *AOwner) : FOwner(AOwner) {}
 TStation::~TStation() = default;
 
+void TStation::SetOwner(TStationOwner *AOwner) {
+    FOwner = AOwner;
+    SetDirty();
+}
+
 // ---------------------------------------------------------------- points
 
 int TStation::IndexOf(const TStationPoint *APoint) const {

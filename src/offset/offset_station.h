@@ -113,6 +113,9 @@ public:
     TStation &operator=(const TStation &) = delete;
 
     TStationOwner *Owner() const { return FOwner; }
+    // Moves the station to another file (after a load into a fresh file); the
+    // station becomes dirty, its data now depending on the new file.
+    void SetOwner(TStationOwner *AOwner);
     bool Metric() const { return FOwner ? FOwner->Metric() : true; }
     // The owning file's origin shift, (0, 0, 0) without owner.
     geometry::TVector Zero() const;
