@@ -56,5 +56,6 @@ TCommand RegisterCheckVersionCommand(CLI::App &app);
 TCommand RegisterFormCommand(CLI::App &app);
 TCommand RegisterDiagramCommand(CLI::App &app);
 TCommand RegisterGeometryCommand(CLI::App &app);
+TCommand RegisterOffsetCommand(CLI::App &app);
 
 } // namespace cli

@@ -70,6 +70,7 @@ int main(int argc, char **argv) {
         cli::RegisterFormCommand(app),
         cli::RegisterDiagramCommand(app),
         cli::RegisterGeometryCommand(app),
+        cli::RegisterOffsetCommand(app),
     };
 
     try {

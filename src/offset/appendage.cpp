@@ -606,10 +606,14 @@ void TAppendageList::Clear() {
         FOwner->AppendagesChanged();
 }
 
+// All or nothing: an appendage that does not read leaves the list as it was.
 void TAppendageList::Load(const xml::Node &AOffset) {
+    std::vector<std::unique_ptr<TAppendage>> read;
     for (xml::Node child : xml::Children(AOffset))
         if (auto a = TAppendage::FromXML(child))
-            Add(std::move(a));
+            read.push_back(std::move(a));
+    for (auto &a : read)
+        Add(std::move(a));
 }
 
 void TAppendageList::ToXML(xml::Node AOffset) const {

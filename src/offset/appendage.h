@@ -208,7 +208,8 @@ public:
         AOther.FItems.clear();
     }
 
-    // Reads every `appendage` child of the `offset` element (appended to the list).
+    // Reads every `appendage` child of the `offset` element (appended to the list;
+    // nothing is added when one of them does not read).
     void Load(const xml::Node &AOffset);
     void ToXML(xml::Node AOffset) const;
     geometry::TVector MaxV() const;

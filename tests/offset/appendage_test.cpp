@@ -570,8 +570,9 @@ TEST(AppendageXml, AttributeThatIsNoNumberNamesElementLineAndAttribute) {
         {"<appendage>\n\n<strip thickness=\"2e9\"/>\n</appendage>\n", "strip", 6, "thickness"},
     };
     for (const auto &c : cases) {
-        xml::Document doc = OffsetDocument(c.inner);
+        xml::Document doc = OffsetDocument("<appendage id=\"8\"/>" + QByteArray(c.inner));
         TAppendageList list;
+        list.Add(std::make_unique<TAppendage>())->ID = 3;
         try {
             list.Load(OffsetOf(doc));
             ADD_FAILURE() << c.inner << " accepted";
@@ -583,6 +584,8 @@ TEST(AppendageXml, AttributeThatIsNoNumberNamesElementLineAndAttribute) {
                                          .arg(QString::fromLatin1(c.attribute))))
                 << m.toStdString();
         }
+        ASSERT_EQ(list.Count(), 1) << "nothing of a failed load is added";
+        EXPECT_EQ(list[0]->ID, 3);
     }
 }
 

@@ -1,0 +1,201 @@
+// Reading and digesting a large hull offset file: a generated hull of 200
+// stations of 200 points each, in one run, each measured against its floor
+// (the cheapest way to do the same work) in turns:
+//   - the XML load against a bare xmlReadMemory + xmlFreeDoc of the same bytes (bar 3);
+//   - the text load against splitting the same bytes into lines and fields
+//     and reading every field with strtod (bar 3);
+//   - the binary load against the text load of the same hull (bar 1: no slower);
+//   - the file digest (SHA256) against QCryptographicHash over as many bytes
+//     as the digest covers (bar 2).
+// After the benchmarks the ratios are printed with their bars; the program
+// exits with 1 when a bar does not hold.
+
+#include "offset/offset_file.h"
+
+#include "bench_support.h"
+
+#include <QCryptographicHash>
+
+#include <benchmark/benchmark.h>
+#include <libxml/parser.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kStations = 200;
+constexpr int kPoints = 200;
+
+// A smooth metric hull: 20 m long, 3 m beam, stations every 100 mm, points
+// every 15 mm of height from 1 m below the waterline, the top one the sheer.
+// Every value fits each format (whole millimetres, half-breadths below 1775).
+std::unique_ptr<TOffsetFile> GeneratedHull() {
+    auto f = std::make_unique<TOffsetFile>();
+    f->LTime = QStringLiteral("12:00");
+    f->LDate = QStringLiteral("01.01.26");
+    f->LMeasurer = QStringLiteral("BENCH");
+    f->LMachine = 1;
+    f->LFileName = QStringLiteral("BENCH");
+    f->LYachtName = QStringLiteral("Generated hull");
+    f->LOA = 20;
+    for (int i = 0; i < kStations; ++i) {
+        const double x = 100.0 * (i + 1);
+        const double xi = 2 * x / (100.0 * (kStations + 1)) - 1;
+        TStation *s = f->CreateStation(x, 0);
+        for (int k = 0; k < kPoints; ++k) {
+            const double z = -1000.0 + 15.0 * k;
+            const double zeta = z < 0 ? z / 1000.0 : 0.0;
+            const double y = 1500.0 * (1 - xi * xi) * (1 - zeta * zeta) + 0.1 * k;
+            s->CreatePoint(std::round(y), z)->SetCode(k == kPoints - 1 ? 1 : 0);
+        }
+    }
+    f->Sort();
+    return f;
+}
+
+struct THull {
+    QByteArray xml, text, binary;
+    qsizetype digestBytes = 0; // what SHA256 covers: header, appendages and stations
+};
+
+const THull &Hull() {
+    static const THull hull = [] {
+        THull h;
+        auto f = GeneratedHull();
+        h.xml = f->ToXMLBytes();
+        h.text = f->ToText();
+        h.binary = f->ToBinary();
+        QByteArray header, appendages;
+        f->AddHeaderToStream(header);
+        f->Appendages().AddToStream(appendages);
+        // per station X (8 bytes), SID and label (2 + 2); per point Z, Y (8 + 8) and code (2)
+        h.digestBytes = header.size() + appendages.size() + kStations * (12 + kPoints * 18);
+        return h;
+    }();
+    return hull;
+}
+
+void Load(const QByteArray &bytes, const char *name) {
+    TOffsetFile f;
+    f.LoadFromBytes(bytes, false, QString::fromLatin1(name));
+    benchmark::DoNotOptimize(f.Count());
+}
+
+// Every line split at its commas, every field read with strtod.
+double StrtodLines(const QByteArray &bytes) {
+    double sum = 0;
+    const char *p = bytes.constData();
+    const char *const end = p + bytes.size();
+    while (p < end) {
+        const char *eol = static_cast<const char *>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        if (!eol)
+            eol = end;
+        while (p < eol) {
+            char *next = nullptr;
+            sum += std::strtod(p, &next);
+            const char *comma = static_cast<const char *>(std::memchr(p, ',', static_cast<size_t>(eol - p)));
+            p = comma ? comma + 1 : eol;
+        }
+        p = eol + 1;
+    }
+    return sum;
+}
+
+constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_BIG_LINES | XML_PARSE_COMPACT |
+                              XML_PARSE_NOBLANKS;
+
+struct TBar {
+    const char *what;
+    double bar;
+    double ratio = -1;
+};
+std::map<std::string, TBar> &Bars() {
+    static std::map<std::string, TBar> bars{
+        {"BM_XmlLoadAgainstBareParse", {"XML load / xmlReadMemory + xmlFreeDoc", 3.0}},
+        {"BM_TextLoadAgainstStrtod", {"text load / line-split strtod loop", 3.0}},
+        {"BM_BinaryAgainstTextLoad", {"binary load / text load", 1.0}},
+        {"BM_DigestAgainstQCryptographicHash", {"SHA256 / QCryptographicHash (same bytes)", 2.0}},
+    };
+    return bars;
+}
+
+void Keep(const benchmark::State &state, const char *name) {
+    const auto it = state.counters.find("ratio");
+    if (it != state.counters.end())
+        Bars().at(name).ratio = it->second;
+}
+
+void BM_XmlLoadAgainstBareParse(benchmark::State &state) {
+    const QByteArray &bytes = Hull().xml;
+    MeasureAgainstFloor(
+        state, "load", [&] { Load(bytes, "bench.off"); }, "xmlReadMemory",
+        [&] {
+            xmlDocPtr doc = xmlReadMemory(bytes.constData(), static_cast<int>(bytes.size()), nullptr, nullptr,
+                                          kParseOptions);
+            benchmark::DoNotOptimize(doc);
+            xmlFreeDoc(doc);
+        });
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+    Keep(state, "BM_XmlLoadAgainstBareParse");
+}
+BENCHMARK(BM_XmlLoadAgainstBareParse)->Unit(benchmark::kMillisecond);
+
+void BM_TextLoadAgainstStrtod(benchmark::State &state) {
+    const QByteArray &bytes = Hull().text;
+    MeasureAgainstFloor(
+        state, "load", [&] { Load(bytes, "bench.off"); }, "strtod",
+        [&] { benchmark::DoNotOptimize(StrtodLines(bytes)); });
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+    Keep(state, "BM_TextLoadAgainstStrtod");
+}
+BENCHMARK(BM_TextLoadAgainstStrtod)->Unit(benchmark::kMillisecond);
+
+void BM_BinaryAgainstTextLoad(benchmark::State &state) {
+    const THull &h = Hull();
+    MeasureAgainstFloor(
+        state, "binary", [&] { Load(h.binary, "bench.bof"); }, "text", [&] { Load(h.text, "bench.off"); });
+    state.counters["bytes"] = static_cast<double>(h.binary.size());
+    Keep(state, "BM_BinaryAgainstTextLoad");
+}
+BENCHMARK(BM_BinaryAgainstTextLoad)->Unit(benchmark::kMillisecond);
+
+void BM_DigestAgainstQCryptographicHash(benchmark::State &state) {
+    auto f = GeneratedHull();
+    const QByteArray same(Hull().digestBytes, 'x');
+    MeasureAgainstFloor(
+        state, "SHA256", [&] { benchmark::DoNotOptimize(f->SHA256()); }, "QCryptographicHash",
+        [&] { benchmark::DoNotOptimize(QCryptographicHash::hash(same, QCryptographicHash::Sha256)); });
+    state.counters["bytes"] = static_cast<double>(same.size());
+    Keep(state, "BM_DigestAgainstQCryptographicHash");
+}
+BENCHMARK(BM_DigestAgainstQCryptographicHash)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    const int code = RunBenchmarks(argc, argv);
+    if (code != 0)
+        return code;
+    const THull &h = Hull();
+    std::printf("\n%d stations x %d points: XML %lld bytes, text %lld bytes, binary %lld bytes\n", kStations, kPoints,
+                static_cast<long long>(h.xml.size()), static_cast<long long>(h.text.size()),
+                static_cast<long long>(h.binary.size()));
+    bool holds = true;
+    for (const auto &[name, b] : Bars()) {
+        if (b.ratio < 0) {
+            std::printf("%-45s not measured\n", b.what);
+            continue;
+        }
+        const bool ok = b.ratio <= b.bar;
+        holds = holds && ok;
+        std::printf("%-45s ratio %5.2f  (bar %.0f)  %s\n", b.what, b.ratio, b.bar,
+                    ok ? "within the bar" : "OVER THE BAR");
+    }
+    return holds ? 0 : 1;
+}
