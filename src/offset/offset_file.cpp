@@ -839,6 +839,16 @@ void TOffsetFile::Save2(const QString &AFileName) {
     FFilename = name;
 }
 
+QByteArray TOffsetFile::ToBytes(TOffsetFormat AFormat, bool ALossy, QStringList *ADropped) const {
+    switch (AFormat) {
+    case TOffsetFormat::ofText: return ToText(ALossy, ADropped);
+    case TOffsetFormat::ofOFE: return ToOFE(ALossy, ADropped);
+    case TOffsetFormat::ofBinary: return ToBinary(ALossy, ADropped);
+    case TOffsetFormat::ofXML: break;
+    }
+    return ToXMLBytes();
+}
+
 // ---------------------------------------------------------------- CSV
 
 void TOffsetFile::ToCSV(QStringList &Strings) const {

@@ -775,6 +775,35 @@ TEST(OffsetFileLoad, FailedLoadKeepsContentAndNameAndEachLoadStartsAfresh) {
     EXPECT_EQ(f.Station(0)->Owner(), &f) << "the stations belong to the file that took them over";
 }
 
+TEST(OffsetFileLoad, TheBlankSeparatedFormIsChosenByItsExtensionInAnyCase) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray ofe = "Blank-separated\n2\n3000   2\n-400 0\n900 700\n1000 2\n-300 0\n800 600\n";
+    for (const char *name : {"HULL.OFE", "hull.Ofe", "hull.ofe"}) {
+        const QString path = dir.filePath(name);
+        WriteFile(path, ofe);
+        TOffsetFile f;
+        f.Load(path);
+        EXPECT_EQ(f.LoadedFormat(), TOffsetFormat::ofOFE) << name;
+        ASSERT_EQ(f.Count(), 2) << name;
+        EXPECT_EQ(f.Station(0)->X(), 1000) << name << ": sorted after reading";
+        EXPECT_EQ(f.Filename(), path);
+        EXPECT_FALSE(f.Modified());
+    }
+    const QString off = dir.filePath("hull.off");
+    WriteFile(off, ofe);
+    TOffsetFile f;
+    // As a legacy text file the fourth line asks for 30002 stations.
+    try {
+        f.Load(off);
+        ADD_FAILURE() << "read as the blank-separated form";
+    } catch (const EFileError &e) {
+        EXPECT_TRUE(e.Message().contains(off)) << e.Message().toStdString();
+    }
+    EXPECT_EQ(f.Filename(), QString());
+    EXPECT_EQ(f.Count(), 0);
+}
+
 TEST(OffsetFileSave, Save2SortsRemembersTheNameAndBacksUpTheReplacedFile) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
