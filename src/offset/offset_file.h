@@ -213,7 +213,7 @@ public:
     QString SHA_Appendages() const;
     QString SHA_Stations() const;
     QString SHA256() const;
-    const QString &LoadedSHA256() const { return FLoadedSHA256; }
+    const QString &LoadedSHA256() const;
     // True when the digest differs from the one at load (or Unmodify), or when
     // something the digest leaves out (comments, parent IDs, fractions, swing
     // angles) changed.
@@ -230,10 +230,15 @@ private:
     void TakeOver(TOffsetFile &AOther);
     QByteArray ExtraState() const; // what Modified compares beyond the digest
     QByteArray HeaderStream() const;
-    QByteArray StationStream() const;
+    void AddStationsToStream(QByteArray &AStream) const;
+    QByteArray DigestStream() const; // header, appendages and stations
 
     QString FFilename;
-    QString FLoadedSHA256;
+    // The digest stream at the last load or Unmodify: Modified compares the
+    // streams (equal streams, equal digests); the digest itself is taken when
+    // first asked for.
+    QByteArray FLoadedStream;
+    mutable QString FLoadedSHA256;
     QByteArray FLoadedExtra;
     TOffsetFormat FLoadedFormat = TOffsetFormat::ofXML;
     double FSureClipZ = 200.0;

@@ -669,6 +669,10 @@ TEST(OffsetFileDigest, ModifiedFollowsDigestAndWhatItLeavesOut) {
     f.LoadFromBytes(src.ToXMLBytes(), false, QStringLiteral("m.off"));
     EXPECT_EQ(changes, 0) << "a load raises no change event";
     EXPECT_FALSE(f.Modified());
+    EXPECT_EQ(f.LoadedSHA256(), f.SHA256());
+    EXPECT_EQ(f.LoadedSHA256(), src.SHA256());
+    EXPECT_TRUE(TOffsetFile().Modified()) << "a new file was never loaded";
+    EXPECT_EQ(TOffsetFile().LoadedSHA256(), QString());
 
     TStationPoint *p = f.Station(0)->Point(1);
     const double z = p->Z();
@@ -684,6 +688,12 @@ TEST(OffsetFileDigest, ModifiedFollowsDigestAndWhatItLeavesOut) {
     EXPECT_TRUE(f.Modified()) << "but count as a modification";
     f.Unmodify();
     EXPECT_FALSE(f.Modified());
+    f.LOA = 12;
+    EXPECT_TRUE(f.Modified());
+    EXPECT_EQ(f.LoadedSHA256(), digest);
+    f.Unmodify();
+    EXPECT_EQ(f.LoadedSHA256(), f.SHA256());
+    EXPECT_NE(f.LoadedSHA256(), digest);
     f.Line2[3] = 5;
     EXPECT_TRUE(f.Modified());
 
