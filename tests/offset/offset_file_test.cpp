@@ -5,6 +5,7 @@
 #include "offset/offset_file.h"
 
 #include "station_support.h"
+#include "qt_printers.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -670,7 +671,8 @@ TEST(OffsetFileDigest, ModifiedFollowsDigestAndWhatItLeavesOut) {
     EXPECT_EQ(changes, 0) << "a load raises no change event";
     EXPECT_FALSE(f.Modified());
     EXPECT_EQ(f.LoadedSHA256(), f.SHA256());
-    EXPECT_EQ(f.LoadedSHA256(), src.SHA256());
+    src.Sort();
+    EXPECT_EQ(f.LoadedSHA256(), src.SHA256()) << "the digest of the sorted stations";
     EXPECT_TRUE(TOffsetFile().Modified()) << "a new file was never loaded";
     EXPECT_EQ(TOffsetFile().LoadedSHA256(), QString());
 
