@@ -5,7 +5,7 @@
 #include "offset/offset_file.h"
 
 #include "station_support.h"
-#include "qt_printers.h"
+#include "../qt_printers.h"
 
 #include <QCryptographicHash>
 #include <QDir>
