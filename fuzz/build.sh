@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Configures (once) and builds the three fuzzers into build-fuzz/ (or $RAV_FUZZ_BUILD_DIR).
+# Configures (once) and builds the fuzzers into build-fuzz/ (or $RAV_FUZZ_BUILD_DIR).
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${RAV_FUZZ_BUILD_DIR:-$top/build-fuzz}"

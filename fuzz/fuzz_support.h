@@ -1,6 +1,7 @@
 #pragma once
-// What the three fuzz harnesses share: the process set-up and one record per
-// process, loaded again for every input the way the editor reloads a window.
+// What the fuzz harnesses share: the process set-up and, for the data-file
+// harnesses, one record per process, loaded again for every input the way the
+// editor reloads a window.
 //
 // A reader may refuse an input with an ERavError (that is the expected answer
 // to a damaged file); anything else - a crash, a sanitizer report, another

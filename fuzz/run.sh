@@ -4,10 +4,11 @@
 #   fuzz/run.sh [--parallel] [SECONDS] [FUZZER ...]
 #
 # SECONDS: time per fuzzer (default 600). FUZZER: fuzz_dxt, fuzz_dxt_old,
-# fuzz_dat (default all three, one after the other; --parallel runs them at
-# the same time). Each fuzzer works on fuzz/corpus-<name>/ (filled from the
-# seeds on every run, kept between runs, ignored by git); what it finds goes
-# to fuzz/corpus-artifacts-<name>/ with the log of the run (fuzz.log).
+# fuzz_dat, fuzz_offset (default all four, one after the other; --parallel
+# runs them at the same time). Each fuzzer works on fuzz/corpus-<name>/
+# (filled from the seeds on every run, kept between runs, ignored by git);
+# what it finds goes to fuzz/corpus-artifacts-<name>/ with the log of the
+# run (fuzz.log).
 # Exit code 0 when no fuzzer found anything, 1 when one did, 2 when the build
 # failed.
 #
@@ -31,11 +32,11 @@ for arg in "$@"; do
     *) seconds="$arg" ;;
   esac
 done
-[ ${#names[@]} -eq 0 ] && names=(fuzz_dxt fuzz_dxt_old fuzz_dat)
+[ ${#names[@]} -eq 0 ] && names=(fuzz_dxt fuzz_dxt_old fuzz_dat fuzz_offset)
 for name in "${names[@]}"; do
   case "$name" in
-    fuzz_dxt|fuzz_dxt_old|fuzz_dat) ;;
-    *) echo "unknown fuzzer: $name (fuzz_dxt, fuzz_dxt_old, fuzz_dat)" >&2; exit 2 ;;
+    fuzz_dxt|fuzz_dxt_old|fuzz_dat|fuzz_offset) ;;
+    *) echo "unknown fuzzer: $name (fuzz_dxt, fuzz_dxt_old, fuzz_dat, fuzz_offset)" >&2; exit 2 ;;
   esac
 done
 
@@ -50,6 +51,9 @@ seeds() {  # the seed files of one fuzzer
   case "$1" in
     fuzz_dat)
       ls "$top"/examples/*.dat "$top"/tests/data/legacy/*.dat "$top"/tests/data/damaged/*.dat 2>/dev/null ;;
+    fuzz_offset)
+      ls "$top"/tests/data/offset/* "$top"/examples/*.off "$top"/examples/*.ofe "$top"/examples/*.bof \
+        "$top"/examples/*.xml 2>/dev/null ;;
     *)
       ls "$top"/examples/*.dxt "$top"/tests/data/migration/*.dxt "$top"/tests/data/damaged/*.dxt 2>/dev/null ;;
   esac
@@ -61,6 +65,7 @@ run_one() {
   local artifacts="$top/fuzz/corpus-artifacts-$name"
   local dict="$top/fuzz/dxt.dict"
   [ "$name" = fuzz_dat ] && dict="$top/fuzz/dat.dict"
+  [ "$name" = fuzz_offset ] && dict="$top/fuzz/offset.dict"
   mkdir -p "$corpus" "$artifacts"
   seeds "$name" | while read -r f; do cp -n "$f" "$corpus/"; done
   local log="$artifacts/fuzz.log"

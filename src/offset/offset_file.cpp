@@ -299,6 +299,12 @@ void TOffsetFile::SetSureClipZ(double AValue) {
 // ---------------------------------------------------------------- stations
 
 const std::vector<TStation *> &TOffsetFile::Stations() const {
+    // Rebuilt only when the list changed, so that a caller walking the view
+    // may ask for it again.
+    if (FStationPtrs.size() == FStations.size() &&
+        std::equal(FStations.begin(), FStations.end(), FStationPtrs.begin(),
+                   [](const std::unique_ptr<TStation> &a, const TStation *b) { return a.get() == b; }))
+        return FStationPtrs;
     FStationPtrs.clear();
     FStationPtrs.reserve(FStations.size());
     for (const auto &s : FStations)
@@ -648,13 +654,19 @@ void TOffsetFile::LoadFromBytes(const QByteArray &ABytes, bool OFE, const QStrin
     } catch (const ERavError &e) {
         throw EFileError(QStringLiteral("%1: %2").arg(ASourceName, e.Message()));
     }
-    FLoading = true;
-    TakeOver(*fresh);
-    FLoadedFormat = format;
-    FHash = static_cast<int>(qHash(ABytes));
-    Sort();
-    FindClipPoints();
-    FLoading = false;
+    struct TLoadingFlag {
+        bool &Flag;
+        explicit TLoadingFlag(bool &AFlag) : Flag(AFlag) { Flag = true; }
+        ~TLoadingFlag() { Flag = false; }
+    };
+    {
+        const TLoadingFlag loading(FLoading);
+        TakeOver(*fresh);
+        FLoadedFormat = format;
+        FHash = static_cast<int>(qHash(ABytes));
+        Sort();
+        FindClipPoints();
+    }
     FLoadedSHA256 = SHA256();
     FLoadedExtra = ExtraState();
 }
@@ -837,6 +849,16 @@ void TOffsetFile::Save2(const QString &AFileName) {
     options.backupNames = [](const QString &file) { return BackupFileNames(file); };
     safewrite::WriteFile(name, ToXMLBytes(), options);
     FFilename = name;
+}
+
+QByteArray TOffsetFile::ToBytes(TOffsetFormat AFormat, bool ALossy, QStringList *ADropped) const {
+    switch (AFormat) {
+    case TOffsetFormat::ofText: return ToText(ALossy, ADropped);
+    case TOffsetFormat::ofOFE: return ToOFE(ALossy, ADropped);
+    case TOffsetFormat::ofBinary: return ToBinary(ALossy, ADropped);
+    case TOffsetFormat::ofXML: break;
+    }
+    return ToXMLBytes();
 }
 
 // ---------------------------------------------------------------- CSV

@@ -425,13 +425,17 @@ bool IsLatin1(const QString &s) {
     return std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x100; });
 }
 
+// Bytes a file starts with that make it read as an XML file: "<", after a
+// UTF-8 byte-order mark or not.
+bool StartsLikeXml(const QByteArray &b) { return b.startsWith('<') || b.startsWith("\xEF\xBB\xBF<"); }
+
 // The bytes of a header text in the binary file: Latin-1 ("?" for what it has
 // not), control characters as blanks, cut to its field and padded with blanks.
 QByteArray BinaryHeaderField(const QString &s, int length, bool first) {
     const QString t = CleanText(s);
     QByteArray b = t.toLatin1().left(length);
-    if (first && b.startsWith('<'))
-        b[0] = ' '; // would read as an XML file
+    if (first && StartsLikeXml(b))
+        b[0] = ' ';
     b.append(QByteArray(length - b.size(), ' '));
     return b;
 }
@@ -1025,8 +1029,8 @@ QStringList TOffsetFile::Unholdable(TOffsetFormat AFormat) const {
                 r << QStringLiteral("characters of the %1 outside Latin-1").arg(name);
             if (t.size() > h.binaryLength)
                 r << QStringLiteral("the %1 longer than %2 characters").arg(name).arg(h.binaryLength);
-            if (&t == &LTime && t.startsWith(QLatin1Char('<')))
-                r << QStringLiteral("the time beginning with \"<\"");
+            if (&t == &LTime && StartsLikeXml(t.toLatin1().left(h.binaryLength)))
+                r << QStringLiteral("the time beginning with \"<\" (the file would read as XML)");
         }
     }
     AddValueItems(*this, binary, r);

@@ -141,6 +141,46 @@ TEST(OffsetFileBounds, AppendageFileAndChangesRebuildTheBounds) {
     EXPECT_EQ(f.MaxX(), 900);
 }
 
+TEST(OffsetFileBounds, FloaterFileMirrorsStarboardStationsAndClearEmptiesTheFile) {
+    TOffsetFile f;
+    Add(f, 1000, 2, {{0, -300}, {1500, 500}});
+    EXPECT_EQ(f.MinY(), 0);
+    EXPECT_EQ(f.MaxY(), 1500);
+    f.SetIsFloater(true);
+    EXPECT_EQ(f.MinY(), -1500) << "every station is recomputed for the floater";
+    EXPECT_EQ(f.MaxY(), 0);
+    f.SetIsFloater(false);
+    EXPECT_EQ(f.MaxY(), 1500);
+
+    f.ManualRudder().SetValue(TManualRudder::CG, 100);
+    f.Appendages().Add(std::make_unique<TAppendage>());
+    int changes = 0;
+    f.OnChange = [&changes](TOffsetFile &) { ++changes; };
+    f.Clear();
+    EXPECT_GT(changes, 0);
+    EXPECT_EQ(f.Count(), 0);
+    EXPECT_EQ(f.Appendages().Count(), 0);
+    EXPECT_FALSE(f.HasManualRudder());
+    EXPECT_EQ(f.MaxY(), 0);
+    EXPECT_TRUE(f.Stations().empty());
+}
+
+TEST(OffsetFileBounds, BoxTakenFromAnotherFileConvertsUnits) {
+    TOffsetFile imperial;
+    imperial.LMachine = 0;
+    Add(imperial, 1000, 0, {{0, -200}, {300, 400}});
+    TOffsetFile metric;
+    Add(metric, 50, 0, {{0, -10}, {20, 30}});
+    metric.SetBox(imperial);
+    const double expected[6] = {0, 3048, 1219.2, -609.6, 0, 914.4};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_NEAR(metric.Box()[i], expected[i], 1e-9) << "box " << i;
+    imperial.SetBox(metric);
+    EXPECT_NEAR(imperial.Box()[TBoatBox::Aft], 1000, 1e-9);
+    metric.Station(0)->SetX(70);
+    EXPECT_EQ(metric.Box()[TBoatBox::Aft], 100) << "a change rebuilds the box from the bounds";
+}
+
 TEST(OffsetFileBounds, BMAXIsTheWidestStationFirstWinning) {
     TOffsetFile f;
     Add(f, 0, 0, {{0, -100}, {800, 300}});
@@ -773,6 +813,35 @@ TEST(OffsetFileLoad, FailedLoadKeepsContentAndNameAndEachLoadStartsAfresh) {
     EXPECT_EQ(f.Line2, (std::array<double, 4>{}));
     EXPECT_EQ(f.mastball.x, 0);
     EXPECT_EQ(f.Station(0)->Owner(), &f) << "the stations belong to the file that took them over";
+}
+
+TEST(OffsetFileLoad, TheBlankSeparatedFormIsChosenByItsExtensionInAnyCase) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray ofe = "Blank-separated\n2\n3000   2\n-400 0\n900 700\n1000 2\n-300 0\n800 600\n";
+    for (const char *name : {"HULL.OFE", "hull.Ofe", "hull.ofe"}) {
+        const QString path = dir.filePath(name);
+        WriteFile(path, ofe);
+        TOffsetFile f;
+        f.Load(path);
+        EXPECT_EQ(f.LoadedFormat(), TOffsetFormat::ofOFE) << name;
+        ASSERT_EQ(f.Count(), 2) << name;
+        EXPECT_EQ(f.Station(0)->X(), 1000) << name << ": sorted after reading";
+        EXPECT_EQ(f.Filename(), path);
+        EXPECT_FALSE(f.Modified());
+    }
+    const QString off = dir.filePath("hull.off");
+    WriteFile(off, ofe);
+    TOffsetFile f;
+    // As a legacy text file the fourth line asks for 30002 stations.
+    try {
+        f.Load(off);
+        ADD_FAILURE() << "read as the blank-separated form";
+    } catch (const EFileError &e) {
+        EXPECT_TRUE(e.Message().contains(off)) << e.Message().toStdString();
+    }
+    EXPECT_EQ(f.Filename(), QString());
+    EXPECT_EQ(f.Count(), 0);
 }
 
 TEST(OffsetFileSave, Save2SortsRemembersTheNameAndBacksUpTheReplacedFile) {

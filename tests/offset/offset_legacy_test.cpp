@@ -567,7 +567,7 @@ TEST(LegacyWriters, TextHeaderThatWouldReadAsXmlOrHoldsLineBreaks) {
     EXPECT_EQ(g->LMeasurer, "J S");
     EXPECT_EQ(g->Count(), 3);
     // binary cannot keep the leading "<" (it would read as XML)
-    EXPECT_TRUE(f->Unholdable(TOffsetFormat::ofBinary).contains("the time beginning with \"<\""));
+    EXPECT_TRUE(f->Unholdable(TOffsetFormat::ofBinary).contains("the time beginning with \"<\" (the file would read as XML)"));
     const auto b = LoadBytes(f->ToBinary(true), false, "t.bof");
     EXPECT_EQ(b->LoadedFormat(), TOffsetFormat::ofBinary);
     EXPECT_EQ(b->LTime, " 10:30>");
