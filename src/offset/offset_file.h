@@ -165,7 +165,8 @@ public:
     // Reads a file of any format (.ofe by its extension, without regard to
     // case); the name is remembered only when the load succeeds.
     void Load(const QString &AFileName);
-    // Reads the bytes of a file; ASourceName names it in messages.
+    // Reads the bytes of a file; ASourceName names it in messages. The stations
+    // are sorted before the loaded digest is taken, so a file loads unmodified.
     void LoadFromBytes(const QByteArray &ABytes, bool OFE, const QString &ASourceName);
     TOffsetFormat LoadedFormat() const { return FLoadedFormat; }
 
@@ -219,7 +220,9 @@ public:
     bool Modified() const;
     void Unmodify();
 
-    // Raises EOffsetError "Offset is already metric!" on a metric file.
+    // Raises EOffsetError "Offset is already metric!" on a metric file. The
+    // record's data (FBData, kept in feet in an imperial file) goes back to
+    // metres; nothing changes when a coordinate would leave the usable range.
     void ConvertToMetric();
 
 private:
