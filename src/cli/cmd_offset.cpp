@@ -381,12 +381,7 @@ TCommand RegisterOffsetCommand(CLI::App &app) {
                     QStringList dropped;
                     QByteArray bytes;
                     try {
-                        switch (format) {
-                        case TOffsetFormat::ofText: bytes = f->ToText(o->lossy, &dropped); break;
-                        case TOffsetFormat::ofOFE: bytes = f->ToOFE(o->lossy, &dropped); break;
-                        case TOffsetFormat::ofBinary: bytes = f->ToBinary(o->lossy, &dropped); break;
-                        case TOffsetFormat::ofXML: bytes = f->ToXMLBytes(); break;
-                        }
+                        bytes = f->ToBytes(format, o->lossy, &dropped);
                     } catch (const EOffsetError &e) {
                         throw EFileError(QStringLiteral("%1: %2").arg(out, e.Message()));
                     }

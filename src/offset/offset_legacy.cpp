@@ -46,25 +46,45 @@ TSpan Trim(TSpan s) {
 
 bool IsBlankLine(TSpan s) { return Trim(s).empty(); }
 
-// The lines of a file: split at line feeds, a carriage return before one
-// dropped, a UTF-8 byte-order mark at the start skipped.
-std::vector<TSpan> SplitLines(const QByteArray &ABytes) {
-    std::vector<TSpan> lines;
-    const char *p = ABytes.constData();
-    const char *end = p + ABytes.size();
-    if (end - p >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0)
-        p += 3;
-    while (p < end) {
-        const char *nl = static_cast<const char *>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-        const char *stop = nl ? nl : end;
-        const char *e = stop;
-        if (e > p && e[-1] == '\r')
-            --e;
-        lines.push_back({p, e});
-        p = nl ? nl + 1 : end;
+// The lines of a file, split at line feeds (a carriage return before one
+// dropped; a UTF-8 byte-order mark at the start skipped), walked in order.
+class TLines {
+public:
+    explicit TLines(const QByteArray &ABytes) {
+        FBegin = ABytes.constData();
+        FEnd = FBegin + ABytes.size();
+        if (FEnd - FBegin >= 3 && std::memcmp(FBegin, "\xEF\xBB\xBF", 3) == 0)
+            FBegin += 3;
+        const qsizetype feeds = std::count(FBegin, FEnd, '\n');
+        const qsizetype count = feeds + (FEnd > FBegin && FEnd[-1] != '\n' ? 1 : 0);
+        FCount = static_cast<int>(std::min<qsizetype>(count, std::numeric_limits<int>::max() / 2));
+        FPos = FBegin;
     }
-    return lines;
-}
+    int Count() const { return FCount; }
+    bool AllBlank() const { return std::all_of(FBegin, FEnd, [](char c) { return IsBlank(c) || c == '\n'; }); }
+    // Line AIndex (0-based, below Count()); the next line is found fastest.
+    TSpan operator[](int AIndex) {
+        if (AIndex < FIndex) {
+            FIndex = 0;
+            FPos = FBegin;
+        }
+        TSpan line;
+        do {
+            const char *nl = static_cast<const char *>(std::memchr(FPos, '\n', static_cast<size_t>(FEnd - FPos)));
+            const char *stop = nl ? nl : FEnd;
+            line = {FPos, stop > FPos && stop[-1] == '\r' ? stop - 1 : stop};
+            FPos = nl ? nl + 1 : FEnd;
+        } while (FIndex++ < AIndex);
+        return line;
+    }
+
+private:
+    const char *FBegin = nullptr;
+    const char *FEnd = nullptr;
+    const char *FPos = nullptr;
+    int FIndex = 0; // of the line FPos starts
+    int FCount = 0;
+};
 
 // Fields separated by one character (commas).
 void SplitFields(TSpan s, char sep, std::vector<TSpan> &out) {
@@ -132,6 +152,17 @@ TParse ParseNumber(TSpan s, double &v) {
     s = Trim(s);
     if (s.empty() || s.size() > 64)
         return TParse::bad;
+    // the common case: plain ASCII without blanks or a leading "+"
+    if (*s.b != '+' && std::none_of(s.b, s.e, [](char c) { return IsBlank(c) || static_cast<unsigned char>(c) >= 0x80; })) {
+        const auto [stop, ec] = std::from_chars(s.b, s.e, v);
+        if (stop != s.e)
+            return TParse::bad;
+        if (ec == std::errc::result_out_of_range)
+            return TParse::range;
+        if (ec != std::errc())
+            return TParse::bad;
+        return Usable(v) ? TParse::ok : TParse::range;
+    }
     char buf[64];
     qsizetype n = 0;
     for (const char *p = s.b; p < s.e; ++p)
@@ -622,9 +653,9 @@ void TakeRudder(TOffsetFile &f, const std::array<double, 8> &AValues) {
 
 void TOffsetFile::ReadText(const QByteArray &ABytes, const QString &ASourceName) {
     ResetForLegacy(*this);
-    const std::vector<TSpan> lines = SplitLines(ABytes);
-    const int lineCount = static_cast<int>(std::min<size_t>(lines.size(), std::numeric_limits<int>::max() / 2));
-    if (lineCount == 0 || std::all_of(lines.begin(), lines.end(), IsBlankLine))
+    TLines lines(ABytes);
+    const int lineCount = lines.Count();
+    if (lineCount == 0 || lines.AllBlank())
         Fail(ASourceName, QStringLiteral("%1: the file is empty (a header line is expected)").arg(LineText(1)));
     auto needLine = [&](int line, const char *what) {
         if (line > lineCount)
@@ -665,7 +696,7 @@ void TOffsetFile::ReadText(const QByteArray &ABytes, const QString &ASourceName)
     for (int k = 0; k < 2; ++k) {
         const int line = 2 + k;
         needLine(line, k == 0 ? "line 2 of the header" : "line 3 of the header");
-        SplitFields(lines[static_cast<size_t>(line - 1)], ',', f);
+        SplitFields(lines[line - 1], ',', f);
         std::array<double, 4> &target = k == 0 ? Line2 : Line3;
         for (size_t i = 0; i < 4 && i < f.size(); ++i)
             target[i] = NumberOrZero(f[i], ASourceName, line);
@@ -699,7 +730,7 @@ void TOffsetFile::ReadText(const QByteArray &ABytes, const QString &ASourceName)
                                   .arg(stationNo)
                                   .arg(stationCount));
         const int stationLine = next + 1;
-        const TSpan sl = lines[static_cast<size_t>(next++)];
+        const TSpan sl = lines[next++];
         auto stationFail = [&](const QString &inner) {
             Fail(ASourceName,
                  QStringLiteral("While reading station %1 (line %2): %3").arg(stationNo).arg(stationLine).arg(inner));
@@ -746,7 +777,7 @@ void TOffsetFile::ReadText(const QByteArray &ABytes, const QString &ASourceName)
         }
         for (long long pi = 0; pi < n; ++pi) {
             const int pointLine = next + 1;
-            const TSpan pl = lines[static_cast<size_t>(next++)];
+            const TSpan pl = lines[next++];
             double z = 0, y = 0;
             int code = 0;
             SplitFields(pl, ',', f);
@@ -786,11 +817,11 @@ void TOffsetFile::ReadText(const QByteArray &ABytes, const QString &ASourceName)
     }
 
     // 6: the optional manual-rudder line
-    while (next < lineCount && IsBlankLine(lines[static_cast<size_t>(next)]))
+    while (next < lineCount && IsBlankLine(lines[next]))
         ++next;
     if (next < lineCount) {
         const int line = next + 1;
-        const TSpan rl = lines[static_cast<size_t>(next)];
+        const TSpan rl = lines[next];
         if (std::memchr(rl.b, ',', static_cast<size_t>(rl.size())))
             SplitFields(rl, ',', f);
         else
@@ -810,8 +841,8 @@ void TOffsetFile::ReadText(const QByteArray &ABytes, const QString &ASourceName)
 
 void TOffsetFile::ReadOFE(const QByteArray &ABytes, const QString &ASourceName) {
     ResetForLegacy(*this);
-    const std::vector<TSpan> lines = SplitLines(ABytes);
-    const int lineCount = static_cast<int>(std::min<size_t>(lines.size(), std::numeric_limits<int>::max() / 2));
+    TLines lines(ABytes);
+    const int lineCount = lines.Count();
     if (lineCount < 2)
         Fail(ASourceName, QStringLiteral("%1: the file ends before the station count").arg(LineText(2)));
     std::vector<TSpan> f;
@@ -837,7 +868,7 @@ void TOffsetFile::ReadOFE(const QByteArray &ABytes, const QString &ASourceName) 
                                   .arg(stationNo)
                                   .arg(stationCount));
         const int stationLine = next + 1;
-        SplitBlanks(lines[static_cast<size_t>(next++)], f);
+        SplitBlanks(lines[next++], f);
         auto stationFail = [&](const QString &inner) {
             Fail(ASourceName,
                  QStringLiteral("While reading station %1 (line %2): %3").arg(stationNo).arg(stationLine).arg(inner));
@@ -861,7 +892,7 @@ void TOffsetFile::ReadOFE(const QByteArray &ABytes, const QString &ASourceName) 
         }
         for (long long pi = 0; pi < n; ++pi) {
             const int pointLine = next + 1;
-            SplitBlanks(lines[static_cast<size_t>(next++)], f);
+            SplitBlanks(lines[next++], f);
             double z = 0, y = 0;
             bad = f.size() < 2 ? QStringLiteral("Z and Y expected") : NeedNumber(f[0], z);
             if (bad.isEmpty())
