@@ -161,6 +161,7 @@ TParse ParseNumber(TSpan s, double &v) {
             return TParse::range;
         if (ec != std::errc())
             return TParse::bad;
+        v += 0.0; // "-0" reads 0: every other form of the file writes it so
         return Usable(v) ? TParse::ok : TParse::range;
     }
     char buf[64];
@@ -170,6 +171,7 @@ TParse ParseNumber(TSpan s, double &v) {
             buf[n++] = *p;
     if (!textformat::ParseInvariantFloat(buf, n, v))
         return TParse::bad;
+    v += 0.0;
     return Usable(v) ? TParse::ok : TParse::range;
 }
 
@@ -204,7 +206,7 @@ double ThreeDecimals(float f) {
         return static_cast<double>(f);
     double v = 0;
     std::from_chars(buf, r.ptr, v);
-    return v;
+    return v + 0.0; // no negative zero
 }
 
 // The value a real number of the header reads back as from a binary file.
@@ -567,7 +569,7 @@ public:
     double Real(const QString &what, bool threeDecimals) {
         const qsizetype at = FPos;
         const float f = Float(what);
-        const double v = threeDecimals ? ThreeDecimals(f) : static_cast<double>(f);
+        const double v = threeDecimals ? ThreeDecimals(f) : static_cast<double>(f) + 0.0;
         if (!Usable(v))
             Fail(FSource, QStringLiteral("%1: %2 %3 is not a usable value (a finite number within ±1e9 is expected)")
                               .arg(ByteText(at), what, QString::number(static_cast<double>(f), 'g', 9)));
@@ -645,7 +647,23 @@ void TakeRudder(TOffsetFile &f, const std::array<double, 8> &AValues) {
         return;
     f.Sort();
     f.FindClipPoints();
-    f.Appendages().Add(f.ManualRudder().ToAppendage(f.Stations()));
+    std::unique_ptr<TAppendage> rudder = f.ManualRudder().ToAppendage(f.Stations());
+    // no negative zeros (a span of 0 gives a tip at −0): every other form of
+    // the file writes them as 0, and the digest would tell them apart
+    auto plain = [](geometry::TVector &v) {
+        v.x += 0.0;
+        v.y += 0.0;
+        v.z += 0.0;
+    };
+    plain(rudder->ClientAnchor);
+    plain(rudder->ParentAnchor);
+    plain(rudder->Rotation);
+    for (int i = 0; i < rudder->Count(); ++i) {
+        plain(rudder->Strip(i)->Lead);
+        plain(rudder->Strip(i)->Chord);
+        rudder->Strip(i)->Thickness += 0.0;
+    }
+    f.Appendages().Add(std::move(rudder));
     f.ManualRudder().Clear();
 }
 
