@@ -344,6 +344,8 @@ bool RudderLineOf(const TAppendage &a, std::array<double, 8> &line) {
     return true;
 }
 
+std::unique_ptr<TAppendage> RudderOf(TOffsetFile &f, bool &usable);
+
 bool EqualXYZ(const geometry::TVector &a, const geometry::TVector &b) {
     return a.x == b.x && a.y == b.y && a.z == b.z;
 }
@@ -398,8 +400,6 @@ int RudderAppendage(const TOffsetFile &f, bool binary, std::array<double, 8> &wr
             copy->CopyFrom(*s);
             back.AddStation(std::move(copy));
         }
-        back.Sort();
-        back.FindClipPoints();
         std::array<double, 8> values{};
         std::array<double, 8> out{};
         for (int k = 0; k < 8; ++k) {
@@ -412,8 +412,11 @@ int RudderAppendage(const TOffsetFile &f, bool binary, std::array<double, 8> &wr
             }
         }
         back.ManualRudder().Init(values);
-        const std::unique_ptr<TAppendage> made = back.ManualRudder().ToAppendage(back.Stations());
-        if (made && SameAppendage(*made, *list[i])) {
+        if (!back.ManualRudder().Active())
+            continue;
+        bool usable = true;
+        const std::unique_ptr<TAppendage> made = RudderOf(back, usable);
+        if (usable && SameAppendage(*made, *list[i])) {
             written = out;
             return i;
         }
@@ -639,21 +642,23 @@ void ResetForLegacy(TOffsetFile &f) {
     f.ClearBox();
 }
 
-// Turns an active manual rudder into the rudder appendage on the stations
-// sorted by X; the manual rudder is cleared afterwards.
-void TakeRudder(TOffsetFile &f, const std::array<double, 8> &AValues) {
-    f.ManualRudder().Init(AValues);
-    if (!f.ManualRudder().Active())
-        return;
+// The rudder appendage of the file's manual rudder on its stations sorted by
+// X. A hull bottom that cannot be found (stations of poke points only) is
+// taken at 0. No negative zeros (a span of 0 gives a tip at −0): every other
+// form of the file writes them as 0, and the digest would tell them apart.
+// `usable` turns false for a value beyond ±1e9 (a tip far ahead of the root).
+std::unique_ptr<TAppendage> RudderOf(TOffsetFile &f, bool &usable) {
     f.Sort();
     f.FindClipPoints();
     std::unique_ptr<TAppendage> rudder = f.ManualRudder().ToAppendage(f.Stations());
-    // no negative zeros (a span of 0 gives a tip at −0): every other form of
-    // the file writes them as 0, and the digest would tell them apart
-    auto plain = [](geometry::TVector &v) {
+    if (!std::isfinite(rudder->ParentAnchor.z))
+        rudder->ParentAnchor.z = 0;
+    usable = true;
+    auto plain = [&usable](geometry::TVector &v) {
         v.x += 0.0;
         v.y += 0.0;
         v.z += 0.0;
+        usable = usable && Usable(v.x) && Usable(v.y) && Usable(v.z);
     };
     plain(rudder->ClientAnchor);
     plain(rudder->ParentAnchor);
@@ -662,9 +667,24 @@ void TakeRudder(TOffsetFile &f, const std::array<double, 8> &AValues) {
         plain(rudder->Strip(i)->Lead);
         plain(rudder->Strip(i)->Chord);
         rudder->Strip(i)->Thickness += 0.0;
+        usable = usable && Usable(rudder->Strip(i)->Thickness);
     }
-    f.Appendages().Add(std::move(rudder));
+    return rudder;
+}
+
+// Turns an active manual rudder into the rudder appendage; the manual rudder
+// is cleared afterwards. `place` names the rudder line (or trailer) in a
+// refusal.
+void TakeRudder(TOffsetFile &f, const std::array<double, 8> &AValues, const QString &ASourceName, const QString &place) {
+    f.ManualRudder().Init(AValues);
+    if (!f.ManualRudder().Active())
+        return;
+    bool usable = true;
+    std::unique_ptr<TAppendage> rudder = RudderOf(f, usable);
     f.ManualRudder().Clear();
+    if (!usable)
+        Fail(ASourceName, QStringLiteral("%1: the rudder reaches beyond ±1e9").arg(place));
+    f.Appendages().Add(std::move(rudder));
 }
 
 } // namespace
@@ -853,7 +873,7 @@ void TOffsetFile::ReadText(const QByteArray &ABytes, const QString &ASourceName)
                 Fail(ASourceName, QStringLiteral("%1: %2").arg(LineText(line), OutOfRange(f[k])));
             values[static_cast<size_t>(kRudderLineIndex[k])] = v;
         }
-        TakeRudder(*this, values);
+        TakeRudder(*this, values, ASourceName, LineText(line));
     }
 }
 
@@ -1015,6 +1035,7 @@ void TOffsetFile::ReadBinary(const QByteArray &ABytes, const QString &ASourceNam
     // the optional trailer: the rudder line's first seven values
     const int floats = static_cast<int>(std::min<qsizetype>(7, r.Remaining() / 4));
     if (floats > 0) {
+        const qsizetype trailerAt = r.Pos();
         std::array<double, 8> values{};
         for (int k = 0; k < floats; ++k) {
             const qsizetype at = r.Pos();
@@ -1023,7 +1044,7 @@ void TOffsetFile::ReadBinary(const QByteArray &ABytes, const QString &ASourceNam
                 Fail(ASourceName, QStringLiteral("%1: a value of the rudder is beyond ±1e9").arg(ByteText(at)));
             values[static_cast<size_t>(kRudderLineIndex[k])] = v;
         }
-        TakeRudder(*this, values);
+        TakeRudder(*this, values, ASourceName, ByteText(trailerAt));
     }
 }
 
