@@ -4,6 +4,7 @@
 //   csv IN [-o OUT]         the point table, the area table or the full point table
 
 #include "cli/commands.h"
+#include "cli/offset_support.h"
 #include "core/errors.h"
 #include "core/safe_write.h"
 #include "core/text_format.h"
@@ -23,12 +24,11 @@
 
 namespace cli {
 
+using namespace offsetcli;
+
 namespace {
 
-// A number as stored; what is not finite has no JSON number: null.
-QJsonValue Num(double v) { return std::isfinite(v) ? QJsonValue(v) : QJsonValue(QJsonValue::Null); }
 
-QJsonArray Vec(const geometry::TVector &v) { return QJsonArray{Num(v.x), Num(v.y), Num(v.z)}; }
 
 template <size_t N> QJsonArray Numbers(const std::array<double, N> &values) {
     QJsonArray a;
@@ -37,15 +37,6 @@ template <size_t N> QJsonArray Numbers(const std::array<double, N> &values) {
     return a;
 }
 
-// The shortest text that reads back as the same number; "inf", "-inf" and
-// "nan" for what is not finite.
-QString Text(double v) {
-    if (std::isnan(v))
-        return QStringLiteral("nan");
-    if (std::isinf(v))
-        return v > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
-    return textformat::FloatToInvariant(v);
-}
 
 // The index of a station's point in it, null when the point is none.
 QJsonValue PointIndex(const TStation &s, const TStationPoint *p) {
@@ -55,13 +46,7 @@ QJsonValue PointIndex(const TStation &s, const TStationPoint *p) {
     return i < 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(i);
 }
 
-void Write(const QByteArray &bytes) { std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout); }
 
-std::unique_ptr<TOffsetFile> LoadOffset(const QString &path) {
-    auto file = std::make_unique<TOffsetFile>();
-    file->Load(path);
-    return file;
-}
 
 // ---- info
 
@@ -216,8 +201,12 @@ QString InfoText(TOffsetFile &f, const QString &path) {
     t << "Stations:    " << f.Count() << " with " << points << " points, " << freeboard << " freeboard stations\n";
     t << "Bounds:      X " << Text(f.MinX()) << " .. " << Text(f.MaxX()) << ", Y " << Text(f.MinY()) << " .. "
       << Text(f.MaxY()) << ", Z " << Text(f.MinZ()) << " .. " << Text(f.MaxZ()) << " " << unit << "\n";
-    t << "Areas:       largest " << Text(f.MaxArea(false)) << ", smallest " << Text(f.MinArea()) << "; BMAX "
-      << Text(f.BMAX()) << "\n";
+    // areas to whole square file units: more digits say nothing of a measured hull
+    const auto area = [](double a) {
+        return std::isfinite(a) ? QString::number(a, 'f', 0) : Text(a);
+    };
+    t << "Areas:       largest " << area(f.MaxArea(false)) << ", smallest " << area(f.MinArea()) << " "
+      << (f.Metric() ? QStringLiteral("mm²") : QStringLiteral("(1/100 ft)²")) << "; BMAX " << Text(f.BMAX()) << " " << unit << "\n";
     QStringList flags;
     if (f.IsAppendage())
         flags << QStringLiteral("appendage");
@@ -257,15 +246,6 @@ TOffsetFormat FormatByName(const std::string &name) {
     return TOffsetFormat::ofXML;
 }
 
-// Without a --format: .ofe the whitespace variant, .bof binary, anything else XML.
-TOffsetFormat FormatByExtension(const QString &path) {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("ofe"))
-        return TOffsetFormat::ofOFE;
-    if (suffix == QLatin1String("bof"))
-        return TOffsetFormat::ofBinary;
-    return TOffsetFormat::ofXML;
-}
 
 // ---- csv
 
@@ -308,12 +288,6 @@ QStringList FullCsv(const TOffsetFile &f, bool metres) {
     return lines;
 }
 
-// An output file that exists is replaced only when asked.
-void RefuseExisting(const QString &out, bool force) {
-    const QFileInfo info(out);
-    if (!force && (info.exists() || info.isSymLink()))
-        throw EFileError(QStringLiteral("%1: the file exists; use --force to replace it").arg(out));
-}
 
 } // namespace
 
@@ -350,7 +324,14 @@ TCommand RegisterOffsetCommand(CLI::App &app) {
     areas->excludes(full);
     metres->needs(full);
 
-    return {offset, [o, info, convert, csv]() {
+    // the subcommands kept in files of their own
+    const std::vector<TCommand> more{
+    };
+
+    return {offset, [o, info, convert, csv, more]() {
+                for (const TCommand &c : more)
+                    if (c.sub->parsed())
+                        return c.action();
                 const QString in = AbsolutePath(o->in);
                 if (info->parsed()) {
                     auto f = LoadOffset(in);
