@@ -307,8 +307,14 @@ QString NeedCount(TSpan s, long long &n) {
 // An integer field (SID, label, code) taken from a number truncated toward
 // zero; the setters refuse what is out of their range.
 QString NeedInt(TSpan s, int &n, bool blankIsZero) {
-    if (blankIsZero && Trim(s).empty()) {
+    s = Trim(s);
+    if (blankIsZero && s.empty()) {
         n = 0;
+        return {};
+    }
+    // the common case: a few plain digits
+    if (!s.empty() && s.size() <= 6 && std::all_of(s.b, s.e, [](char c) { return c >= '0' && c <= '9'; })) {
+        std::from_chars(s.b, s.e, n);
         return {};
     }
     double v = 0;
@@ -820,11 +826,14 @@ void TOffsetFile::ReadText(const QByteArray &ABytes, const QString &ASourceName)
             int code = 0;
             SplitFields(pl, ',', f);
             bad.clear();
-            if (f.size() >= 2 && ParseNumber(f[0], z) != TParse::bad && ParseNumber(f[1], y) != TParse::bad) {
-                bad = NeedNumber(f[0], z);
-                if (bad.isEmpty())
-                    bad = NeedNumber(f[1], y);
-                if (bad.isEmpty() && f.size() > 2)
+            const TParse pz = f.size() >= 2 ? ParseNumber(f[0], z) : TParse::bad;
+            const TParse py = pz != TParse::bad ? ParseNumber(f[1], y) : TParse::bad;
+            if (py != TParse::bad) {
+                if (pz == TParse::range)
+                    bad = OutOfRange(f[0]);
+                else if (py == TParse::range)
+                    bad = OutOfRange(f[1]);
+                else if (f.size() > 2)
                     bad = NeedInt(f[2], code, true);
             } else {
                 bad = NeedNumber(Columns(pl, 1, 10), z);
