@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -256,6 +257,30 @@ TEST(LegacyText, RudderLineValuesAreInMetresOrFeet) {
     // CG 0: no rudder
     const auto f = LoadBytes(Crlf("t,d,m,1,f,y\n0,0,0,0\n0,0,0,0\n1,0\n1000,1,0,0\n0,100,0\n0.5,0,1,1,1,1,1,3\n"));
     EXPECT_EQ(f->Appendages().Count(), 0);
+}
+
+TEST(LegacyText, RudderOverPokesOnlySitsAtZeroAndOneBeyondTheLimitIsRefused) {
+    const QByteArray head = "t,d,m,1,f,y\n0,0,0,0\n0,0,0,0\n2,0\n1000,1,0,0\n-50,-100,2\n3000,1,0,0\n-60,-100,2\n";
+    const auto f = LoadBytes(Crlf(head + "0,2,1,0.5,0.3,0.05,0.03,0\n"));
+    ASSERT_EQ(f->Appendages().Count(), 1);
+    EXPECT_EQ(f->Appendages()[0]->ParentAnchor.z, 0);
+    EXPECT_TRUE(f->Unholdable(TOffsetFormat::ofText).isEmpty());
+    EXPECT_EQ(LoadError(Crlf(head + "0,2,1,1000000,-1000000,0,0,0\n")),
+              "t.off: line 9: the rudder reaches beyond ±1e9");
+}
+
+TEST(LegacyReaders, NegativeZerosReadAsZero) {
+    // the digests tell −0 from 0, every writer writes both as 0
+    const auto minus = LoadBytes(Crlf("t,d,m,1,f,y\n0,0,0,0\n0,0,0,0\n1,-0\n1000,1,0,0\n0,100,0\n0,2,0,0.5\n"));
+    const auto plain = LoadBytes(Crlf("t,d,m,1,f,y\n0,0,0,0\n0,0,0,0\n1,0\n1000,1,0,0\n0,100,0\n0,2,0,0.5\n"));
+    EXPECT_FALSE(std::signbit(minus->LOA));
+    EXPECT_EQ(minus->SHA_Header(), plain->SHA_Header());
+    ASSERT_EQ(minus->Appendages().Count(), 1);
+    EXPECT_FALSE(std::signbit(minus->Appendages()[0]->Strip(1)->Lead.z)); // a span of 0
+    EXPECT_EQ(minus->SHA_Appendages(), LoadBytes(minus->ToXMLBytes(), false, "t.xml")->SHA_Appendages());
+    TBinary b;
+    b.Header("JS", "Y", 0, -0.0f);
+    EXPECT_FALSE(std::signbit(LoadBytes(b.b, false, "t.bof")->LOA));
 }
 
 // ---------------------------------------------------------------- .ofe
