@@ -192,9 +192,15 @@ bool ParseInteger(TSpan s, long long &v) {
     return true;
 }
 
-bool ParseInteger(const QString &s, long long &v) {
-    const QByteArray b = s.trimmed().toLatin1();
-    return ParseInteger(TSpan{b.constData(), b.constData() + b.size()}, v);
+// An integer field of the header: a number (blanks inside removed) truncated
+// toward zero; false when it is no number or lies beyond ±1e9.
+bool ParseIntField(const QString &s, int &v) {
+    const QByteArray b = s.toUtf8();
+    double d = 0;
+    if (ParseNumber(TSpan{b.constData(), b.constData() + b.size()}, d) != TParse::ok)
+        return false;
+    v = static_cast<int>(std::trunc(d));
+    return true;
 }
 
 // A value as the "%.3f" text of a 32-bit float reads back (how the binary
@@ -711,29 +717,27 @@ void TOffsetFile::ReadText(const QByteArray &ABytes, const QString &ASourceName)
     {
         const QString header = DecodeText(lines[0]);
         const QStringList fields = header.split(QLatin1Char(','));
-        long long machine = 0;
-        if (fields.size() >= 6 && ParseInteger(fields[3], machine) && machine >= std::numeric_limits<int>::min() &&
-            machine <= std::numeric_limits<int>::max()) {
+        int machine = 0;
+        if (fields.size() >= 6 && ParseIntField(fields[3], machine)) {
             LTime = fields[0].trimmed();
             LDate = fields[1].trimmed();
             LMeasurer = fields[2].trimmed();
-            LMachine = static_cast<int>(machine);
+            LMachine = machine;
             LFileName = fields[4].trimmed();
             LYachtName = fields[5].trimmed();
-            long long series = 0;
-            LSeries = fields.size() > 6 && ParseInteger(fields[6], series) && std::abs(series) <= 0x7FFFFFFF
-                          ? static_cast<int>(series)
-                          : 0;
+            if (fields.size() <= 6 || !ParseIntField(fields[6], LSeries))
+                LSeries = 0;
         } else {
             auto col = [&](int from, int to) { return header.mid(from - 1, to - from + 1).trimmed(); };
-            long long v = 0;
             LTime = col(1, 9);
             LDate = col(11, 19);
             LMeasurer = col(21, 25);
-            LMachine = ParseInteger(col(27, 30), v) ? static_cast<int>(v) : 0;
+            if (!ParseIntField(col(27, 30), LMachine))
+                LMachine = 0;
             LFileName = col(32, 38);
             LYachtName = col(40, 63);
-            LSeries = ParseInteger(col(65, 69), v) ? static_cast<int>(v) : 0;
+            if (!ParseIntField(col(65, 69), LSeries))
+                LSeries = 0;
         }
     }
     // 2, 3: up to four numbers each
