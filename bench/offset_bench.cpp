@@ -176,6 +176,40 @@ void BM_DigestAgainstQCryptographicHash(benchmark::State &state) {
 }
 BENCHMARK(BM_DigestAgainstQCryptographicHash)->Unit(benchmark::kMillisecond);
 
+// Where a load's time goes (no bars): the text reader alone, into a fresh
+// file, without the sort, clip points and digest that a load adds; and the
+// digest alone.
+void BM_TextReaderOnly(benchmark::State &state) {
+    const QByteArray &bytes = Hull().text;
+    for (auto _ : state) {
+        TOffsetFile f;
+        f.ReadText(bytes, QStringLiteral("bench.off"));
+        benchmark::DoNotOptimize(f.Count());
+    }
+}
+BENCHMARK(BM_TextReaderOnly)->Unit(benchmark::kMillisecond);
+
+void BM_TextLoad(benchmark::State &state) {
+    const QByteArray &bytes = Hull().text;
+    for (auto _ : state)
+        Load(bytes, "bench.off");
+}
+BENCHMARK(BM_TextLoad)->Unit(benchmark::kMillisecond);
+
+void BM_Digest(benchmark::State &state) {
+    auto f = GeneratedHull();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f->SHA256());
+}
+BENCHMARK(BM_Digest)->Unit(benchmark::kMillisecond);
+
+void BM_FindClipPoints(benchmark::State &state) {
+    auto f = GeneratedHull();
+    for (auto _ : state)
+        f->FindClipPoints();
+}
+BENCHMARK(BM_FindClipPoints)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv) {

@@ -142,12 +142,14 @@ def appendage(ident, apptype, client, parent, rotation, strips):
 
 
 def rudder_anchor_height(sts):
-    """The hull bottom at the rudder: the deep points of the stations around it."""
+    """The hull bottom at the rudder, as reading the legacy rudder line finds it:
+    interpolated between the lowest points of the (plain) stations around it,
+    so that the rudder written back to a text file is the same rudder line."""
     cg = RUDDER["CG"] * 1000
     for (x0, _, p0), (x1, _, p1) in zip(sts, sts[1:]):
         if x1 >= cg:
             z0, z1 = p0[0][1], p1[0][1]
-            return round(z0 + (z1 - z0) * (cg - x0) / (x1 - x0))
+            return z0 + (z1 - z0) * (cg - x0) / (x1 - x0)
     return sts[-1][2][0][1]
 
 

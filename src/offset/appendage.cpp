@@ -55,11 +55,14 @@ QString Num(double AValue) { return textformat::FloatToInvariant(AValue); }
 
 [[noreturn]] void BadAttribute(const xml::Node &ANode, const char *AAttribute, const char *AValue,
                                const char *AExpected) {
+    // a long value is shown by its beginning
+    QString value = QString::fromUtf8(AValue);
+    if (value.size() > 40)
+        value = value.left(40) + QStringLiteral("…");
     throw EOffsetError(QStringLiteral("%1 element (line %2): attribute %3 \"%4\" is not %5")
                            .arg(ANode.name())
                            .arg(ANode.line())
-                           .arg(QString::fromLatin1(AAttribute), QString::fromUtf8(AValue),
-                                QString::fromLatin1(AExpected)));
+                           .arg(QString::fromLatin1(AAttribute), value, QString::fromLatin1(AExpected)));
 }
 
 bool IsBlankText(const char *AText) {

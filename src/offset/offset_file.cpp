@@ -17,6 +17,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <stdexcept>
 
 namespace {
 constexpr double Inf = std::numeric_limits<double>::infinity();
@@ -299,6 +301,12 @@ void TOffsetFile::SetSureClipZ(double AValue) {
 // ---------------------------------------------------------------- stations
 
 const std::vector<TStation *> &TOffsetFile::Stations() const {
+    // Rebuilt only when the list changed, so that a caller walking the view
+    // may ask for it again.
+    if (FStationPtrs.size() == FStations.size() &&
+        std::equal(FStations.begin(), FStations.end(), FStationPtrs.begin(),
+                   [](const std::unique_ptr<TStation> &a, const TStation *b) { return a.get() == b; }))
+        return FStationPtrs;
     FStationPtrs.clear();
     FStationPtrs.reserve(FStations.size());
     for (const auto &s : FStations)
@@ -634,8 +642,15 @@ void TOffsetFile::LoadFromBytes(const QByteArray &ABytes, bool OFE, const QStrin
     if (ABytes.isEmpty())
         throw EFileError(QStringLiteral("%1: the file is empty").arg(ASourceName));
     const TOffsetFormat format = DetectOffsetFormat(ABytes, OFE);
+    // The fresh file answers the stations as this one will, so that what the
+    // reader derived stays valid when the stations move over.
     auto fresh = std::make_unique<TOffsetFile>();
     fresh->FLoading = true;
+    fresh->FIsFloater = FIsFloater;
+    fresh->FSureClipZ = FSureClipZ;
+    fresh->FOverlayed = FOverlayed;
+    fresh->FZero = FZero;
+    fresh->FDrawSide = FDrawSide;
     try {
         switch (format) {
         case TOffsetFormat::ofXML: fresh->ReadXML(ABytes, ASourceName); break;
@@ -647,16 +662,25 @@ void TOffsetFile::LoadFromBytes(const QByteArray &ABytes, bool OFE, const QStrin
         throw;
     } catch (const ERavError &e) {
         throw EFileError(QStringLiteral("%1: %2").arg(ASourceName, e.Message()));
+    } catch (const std::bad_alloc &) {
+        throw EFileError(QStringLiteral("%1: not enough memory to read the file").arg(ASourceName));
+    } catch (const std::exception &e) {
+        throw EFileError(QStringLiteral("%1: %2").arg(ASourceName, QString::fromLocal8Bit(e.what())));
     }
-    FLoading = true;
-    TakeOver(*fresh);
-    FLoadedFormat = format;
-    FHash = static_cast<int>(qHash(ABytes));
-    Sort();
-    FindClipPoints();
-    FLoading = false;
-    FLoadedSHA256 = SHA256();
-    FLoadedExtra = ExtraState();
+    struct TLoadingFlag {
+        bool &Flag;
+        explicit TLoadingFlag(bool &AFlag) : Flag(AFlag) { Flag = true; }
+        ~TLoadingFlag() { Flag = false; }
+    };
+    {
+        const TLoadingFlag loading(FLoading);
+        TakeOver(*fresh);
+        FLoadedFormat = format;
+        FHash = static_cast<int>(qHash(ABytes));
+        Sort();
+        // The bounds and clip points follow when first asked for.
+    }
+    Unmodify();
 }
 
 void TOffsetFile::TakeOver(TOffsetFile &AOther) {
@@ -682,7 +706,7 @@ void TOffsetFile::TakeOver(TOffsetFile &AOther) {
     FStations = std::move(AOther.FStations);
     AOther.FStations.clear();
     for (const auto &s : FStations)
-        s->SetOwner(this);
+        s->SetOwner(this, true);
     FAppendages.Clear();
     FAppendages.TakeItems(AOther.FAppendages);
     FManualRudder.reset();
@@ -897,24 +921,44 @@ void TOffsetFile::AddHeaderToStream(QByteArray &AStream) const {
     PutVector(AStream, doublekeelbulb);
 }
 
-QByteArray TOffsetFile::StationStream() const {
+void TOffsetFile::AddStationsToStream(QByteArray &AStream) const {
     qsizetype size = 0;
     for (const auto &s : FStations)
         size += 12 + 18 * static_cast<qsizetype>(s->Count());
-    QByteArray out;
-    out.reserve(size);
+    const qsizetype start = AStream.size();
+    AStream.resize(start + size);
+    char *out = AStream.data() + start;
+    auto i16 = [&out](int v) {
+        const qint16 le = qToLittleEndian(static_cast<qint16>(v));
+        std::memcpy(out, &le, 2);
+        out += 2;
+    };
+    auto f64 = [&out](double v) {
+        quint64 bits;
+        std::memcpy(&bits, &v, 8);
+        bits = qToLittleEndian(bits);
+        std::memcpy(out, &bits, 8);
+        out += 8;
+    };
     for (const auto &s : FStations) {
-        PutDouble(out, s->X());
-        PutInt16(out, s->SID());
-        PutInt16(out, s->SLabel());
+        f64(s->X());
+        i16(s->SID());
+        i16(s->SLabel());
         for (int i = 0; i < s->Count(); ++i) {
             const TStationPoint *p = s->Point(i);
-            PutDouble(out, p->Z());
-            PutDouble(out, p->Y());
-            PutInt16(out, p->Code());
+            f64(p->Z());
+            f64(p->Y());
+            i16(p->Code());
         }
     }
-    return out;
+}
+
+QByteArray TOffsetFile::DigestStream() const {
+    QByteArray s;
+    AddHeaderToStream(s);
+    FAppendages.AddToStream(s);
+    AddStationsToStream(s);
+    return s;
 }
 
 QString TOffsetFile::SHA_Header() const { return Sha256Hex(HeaderStream()); }
@@ -925,16 +969,18 @@ QString TOffsetFile::SHA_Appendages() const {
     return Sha256Hex(s);
 }
 
-QString TOffsetFile::SHA_Stations() const { return Sha256Hex(StationStream()); }
+QString TOffsetFile::SHA_Stations() const {
+    QByteArray s;
+    AddStationsToStream(s);
+    return Sha256Hex(s);
+}
 
-QString TOffsetFile::SHA256() const {
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    h.addData(HeaderStream());
-    QByteArray app;
-    FAppendages.AddToStream(app);
-    h.addData(app);
-    h.addData(StationStream());
-    return QString::fromLatin1(h.result().toHex().toUpper());
+QString TOffsetFile::SHA256() const { return Sha256Hex(DigestStream()); }
+
+const QString &TOffsetFile::LoadedSHA256() const {
+    if (FLoadedSHA256.isEmpty() && !FLoadedStream.isEmpty())
+        FLoadedSHA256 = Sha256Hex(FLoadedStream);
+    return FLoadedSHA256;
 }
 
 QByteArray TOffsetFile::ExtraState() const {
@@ -955,10 +1001,11 @@ QByteArray TOffsetFile::ExtraState() const {
     return s;
 }
 
-bool TOffsetFile::Modified() const { return SHA256() != FLoadedSHA256 || ExtraState() != FLoadedExtra; }
+bool TOffsetFile::Modified() const { return DigestStream() != FLoadedStream || ExtraState() != FLoadedExtra; }
 
 void TOffsetFile::Unmodify() {
-    FLoadedSHA256 = SHA256();
+    FLoadedStream = DigestStream();
+    FLoadedSHA256.clear();
     FLoadedExtra = ExtraState();
 }
 

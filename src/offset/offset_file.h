@@ -165,7 +165,8 @@ public:
     // Reads a file of any format (.ofe by its extension, without regard to
     // case); the name is remembered only when the load succeeds.
     void Load(const QString &AFileName);
-    // Reads the bytes of a file; ASourceName names it in messages.
+    // Reads the bytes of a file; ASourceName names it in messages. The stations
+    // are sorted before the loaded digest is taken, so a file loads unmodified.
     void LoadFromBytes(const QByteArray &ABytes, bool OFE, const QString &ASourceName);
     TOffsetFormat LoadedFormat() const { return FLoadedFormat; }
 
@@ -212,14 +213,16 @@ public:
     QString SHA_Appendages() const;
     QString SHA_Stations() const;
     QString SHA256() const;
-    const QString &LoadedSHA256() const { return FLoadedSHA256; }
+    const QString &LoadedSHA256() const;
     // True when the digest differs from the one at load (or Unmodify), or when
     // something the digest leaves out (comments, parent IDs, fractions, swing
     // angles) changed.
     bool Modified() const;
     void Unmodify();
 
-    // Raises EOffsetError "Offset is already metric!" on a metric file.
+    // Raises EOffsetError "Offset is already metric!" on a metric file. The
+    // record's data (FBData, kept in feet in an imperial file) goes back to
+    // metres; nothing changes when a coordinate would leave the usable range.
     void ConvertToMetric();
 
 private:
@@ -227,10 +230,15 @@ private:
     void TakeOver(TOffsetFile &AOther);
     QByteArray ExtraState() const; // what Modified compares beyond the digest
     QByteArray HeaderStream() const;
-    QByteArray StationStream() const;
+    void AddStationsToStream(QByteArray &AStream) const;
+    QByteArray DigestStream() const; // header, appendages and stations
 
     QString FFilename;
-    QString FLoadedSHA256;
+    // The digest stream at the last load or Unmodify: Modified compares the
+    // streams (equal streams, equal digests); the digest itself is taken when
+    // first asked for.
+    QByteArray FLoadedStream;
+    mutable QString FLoadedSHA256;
     QByteArray FLoadedExtra;
     TOffsetFormat FLoadedFormat = TOffsetFormat::ofXML;
     double FSureClipZ = 200.0;

@@ -42,9 +42,10 @@ QString StationIDToStr(int ASID) {
 TStation::TStation(TStationOwner *AOwner) : FOwner(AOwner) {}
 TStation::~TStation() = default;
 
-void TStation::SetOwner(TStationOwner *AOwner) {
+void TStation::SetOwner(TStationOwner *AOwner, bool KeepDerived) {
     FOwner = AOwner;
-    SetDirty();
+    if (!KeepDerived)
+        SetDirty();
 }
 
 // ---------------------------------------------------------------- points

@@ -113,9 +113,10 @@ public:
     TStation &operator=(const TStation &) = delete;
 
     TStationOwner *Owner() const { return FOwner; }
-    // Moves the station to another file (after a load into a fresh file); the
-    // station becomes dirty, its data now depending on the new file.
-    void SetOwner(TStationOwner *AOwner);
+    // Moves the station to another file. The station becomes dirty, its data
+    // now depending on the new file, unless KeepDerived says that the new file
+    // answers as the old one did (a load read into a fresh file set up alike).
+    void SetOwner(TStationOwner *AOwner, bool KeepDerived = false);
     bool Metric() const { return FOwner ? FOwner->Metric() : true; }
     // The owning file's origin shift, (0, 0, 0) without owner.
     geometry::TVector Zero() const;

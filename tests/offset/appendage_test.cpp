@@ -568,6 +568,8 @@ TEST(AppendageXml, AttributeThatIsNoNumberNamesElementLineAndAttribute) {
         {"<appendage>\n<swingangle value=\"inf\"/>\n</appendage>\n", "swingangle", 5, "value"},
         {"<appendage>\n<strip code=\"1\">\n<lead x=\"1\"/>\n<chord z=\"1e400\"/>\n</strip>\n</appendage>\n", "chord", 7, "z"},
         {"<appendage>\n\n<strip thickness=\"2e9\"/>\n</appendage>\n", "strip", 6, "thickness"},
+        {"<appendage>\n<rotation x=\"1234567890123456789012345678901234567890123456789012345678901234567890\"/>\n"
+         "</appendage>\n", "rotation", 5, "x"},
     };
     for (const auto &c : cases) {
         xml::Document doc = OffsetDocument("<appendage id=\"8\"/>" + QByteArray(c.inner));
@@ -583,6 +585,7 @@ TEST(AppendageXml, AttributeThatIsNoNumberNamesElementLineAndAttribute) {
                                          .arg(c.line)
                                          .arg(QString::fromLatin1(c.attribute))))
                 << m.toStdString();
+            EXPECT_LT(m.size(), 160) << "a long value is cut";
         }
         ASSERT_EQ(list.Count(), 1) << "nothing of a failed load is added";
         EXPECT_EQ(list[0]->ID, 3);

@@ -132,7 +132,7 @@ TEST(OffsetInfo, JsonHasEveryKeyInItsShapeForBothExamples) {
         const QJsonObject b = o["bounds"].toObject();
         EXPECT_EQ(Keys(b), Set({"MaxZ", "MinZ", "MaxY", "MinY", "MaxX", "MinX", "ActualMinY", "ActualMinZ",
                                 "FloaterY"}));
-        EXPECT_EQ(b["MinX"].toDouble(), 300);
+        EXPECT_EQ(b["MinX"].toDouble(), 0); // appendages include the origin
         EXPECT_EQ(b["MaxX"].toDouble(), 9950);
         EXPECT_EQ(b["MinZ"].toDouble(), -1900);
         EXPECT_EQ(b["MaxZ"].toDouble(), 1138);
@@ -215,7 +215,8 @@ TEST(OffsetInfo, JsonHasEveryKeyInItsShapeForBothExamples) {
         EXPECT_EQ(rudder["name"].toString(), "Rudder");
         EXPECT_EQ(rudder["client_anchor"].toArray(), QJsonDocument::fromJson("[190, 0, 0]").array());
         EXPECT_EQ(rudder["rotation"].toArray(), QJsonDocument::fromJson("[8, 0, 0]").array());
-        EXPECT_EQ(rudder["parent_anchor"].toArray()[0].toDouble(), 9000);
+        // the hull bottom at x 9000, between the stations at 8700 (-153) and 9200 (-44)
+        EXPECT_EQ(rudder["parent_anchor"].toArray(), QJsonDocument::fromJson("[9000, 0, -87.6]").array());
         const QJsonArray strips = rudder["strips"].toArray();
         ASSERT_EQ(strips.size(), 2);
         EXPECT_EQ(strips[0].toObject()["code"].toInt(), 1);
@@ -356,8 +357,13 @@ TEST(OffsetConvert, RefusalsWriteNothingAndLossyListsWhatItDrops) {
     const QString lossy = dir.filePath("lossy.off");
     const TRun run = RunRav({"offset", "convert", kXmlExample, "-o", lossy, "--format", "text", "--lossy"});
     EXPECT_EQ(run.ExitCode, 1) << run.Err.toStdString();
-    EXPECT_TRUE(run.Err.contains("comments")) << run.Err.toStdString();
+    for (const char *dropped : {"comments", "mast ball", "Board"})
+        EXPECT_TRUE(run.Err.contains(dropped)) << dropped << ": " << run.Err.toStdString();
+    // the rudder is what the text file's rudder line gives back: it stays
+    EXPECT_FALSE(run.Err.contains("Rudder")) << run.Err.toStdString();
     const QJsonObject back = Info(lossy);
+    ASSERT_EQ(back["appendages"].toArray().size(), 1);
+    EXPECT_EQ(back["appendages"].toArray()[0], Info(kXmlExample)["appendages"].toArray()[0]);
     EXPECT_EQ(back["format"].toString(), "text");
     EXPECT_EQ(back["header"].toObject()["comments"].toString(), "");
     EXPECT_EQ(back["sha256"].toObject()["stations"], Info(kXmlExample)["sha256"].toObject()["stations"]);
@@ -505,18 +511,22 @@ TEST(OffsetCommand, BadInputExitsWithTwoNamingTheFile) {
     EXPECT_EQ(RunRav({"offset"}).ExitCode, 2); // no subcommand
 }
 
-// The damaged files kept for the readers' tests and the fuzzer: rav never
-// crashes or hangs on them and names the file when it refuses one.
-TEST(OffsetCommand, DamagedSeedFilesNeverCrash) {
+// The files kept for the readers' tests and the fuzzer: the sound samples
+// ("small.*") load, every damaged one is refused naming the file; never a
+// crash or a hang.
+TEST(OffsetCommand, SeedFilesLoadOrAreRefusedNamingTheFile) {
     const QDir seeds(QStringLiteral(RAV_TEST_DATA_DIR "/offset"));
     const QStringList files = seeds.entryList(QDir::Files);
-    if (files.isEmpty())
-        GTEST_SKIP() << "no files in " << seeds.path().toStdString();
+    ASSERT_FALSE(files.isEmpty()) << seeds.path().toStdString();
     for (const QString &name : files) {
         const TRun run = RunRav({"offset", "info", seeds.filePath(name), "--json"});
-        EXPECT_TRUE(run.ExitCode == 0 || run.ExitCode == 2) << name.toStdString() << ": " << run.ExitCode;
-        if (run.ExitCode == 2)
+        if (name.startsWith(QLatin1String("small."))) {
+            EXPECT_EQ(run.ExitCode, 0) << name.toStdString() << ": " << run.Err.toStdString();
+        } else {
+            EXPECT_EQ(run.ExitCode, 2) << name.toStdString() << ": " << run.Err.toStdString();
             EXPECT_TRUE(run.Err.contains(name.toUtf8())) << name.toStdString() << ": " << run.Err.toStdString();
+            EXPECT_TRUE(run.Out.isEmpty()) << name.toStdString();
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "offset/offset_file.h"
 
 #include "station_support.h"
+#include "../qt_printers.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -139,6 +140,46 @@ TEST(OffsetFileBounds, AppendageFileAndChangesRebuildTheBounds) {
     EXPECT_EQ(f.Box()[TBoatBox::Bottom], -2500) << "and the box follows";
     second.SetX(900);
     EXPECT_EQ(f.MaxX(), 900);
+}
+
+TEST(OffsetFileBounds, FloaterFileMirrorsStarboardStationsAndClearEmptiesTheFile) {
+    TOffsetFile f;
+    Add(f, 1000, 2, {{0, -300}, {1500, 500}});
+    EXPECT_EQ(f.MinY(), 0);
+    EXPECT_EQ(f.MaxY(), 1500);
+    f.SetIsFloater(true);
+    EXPECT_EQ(f.MinY(), -1500) << "every station is recomputed for the floater";
+    EXPECT_EQ(f.MaxY(), 0);
+    f.SetIsFloater(false);
+    EXPECT_EQ(f.MaxY(), 1500);
+
+    f.ManualRudder().SetValue(TManualRudder::CG, 100);
+    f.Appendages().Add(std::make_unique<TAppendage>());
+    int changes = 0;
+    f.OnChange = [&changes](TOffsetFile &) { ++changes; };
+    f.Clear();
+    EXPECT_GT(changes, 0);
+    EXPECT_EQ(f.Count(), 0);
+    EXPECT_EQ(f.Appendages().Count(), 0);
+    EXPECT_FALSE(f.HasManualRudder());
+    EXPECT_EQ(f.MaxY(), 0);
+    EXPECT_TRUE(f.Stations().empty());
+}
+
+TEST(OffsetFileBounds, BoxTakenFromAnotherFileConvertsUnits) {
+    TOffsetFile imperial;
+    imperial.LMachine = 0;
+    Add(imperial, 1000, 0, {{0, -200}, {300, 400}});
+    TOffsetFile metric;
+    Add(metric, 50, 0, {{0, -10}, {20, 30}});
+    metric.SetBox(imperial);
+    const double expected[6] = {0, 3048, 1219.2, -609.6, 0, 914.4};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_NEAR(metric.Box()[i], expected[i], 1e-9) << "box " << i;
+    imperial.SetBox(metric);
+    EXPECT_NEAR(imperial.Box()[TBoatBox::Aft], 1000, 1e-9);
+    metric.Station(0)->SetX(70);
+    EXPECT_EQ(metric.Box()[TBoatBox::Aft], 100) << "a change rebuilds the box from the bounds";
 }
 
 TEST(OffsetFileBounds, BMAXIsTheWidestStationFirstWinning) {
@@ -629,6 +670,11 @@ TEST(OffsetFileDigest, ModifiedFollowsDigestAndWhatItLeavesOut) {
     f.LoadFromBytes(src.ToXMLBytes(), false, QStringLiteral("m.off"));
     EXPECT_EQ(changes, 0) << "a load raises no change event";
     EXPECT_FALSE(f.Modified());
+    EXPECT_EQ(f.LoadedSHA256(), f.SHA256());
+    src.Sort();
+    EXPECT_EQ(f.LoadedSHA256(), src.SHA256()) << "the digest of the sorted stations";
+    EXPECT_TRUE(TOffsetFile().Modified()) << "a new file was never loaded";
+    EXPECT_EQ(TOffsetFile().LoadedSHA256(), QString());
 
     TStationPoint *p = f.Station(0)->Point(1);
     const double z = p->Z();
@@ -644,6 +690,12 @@ TEST(OffsetFileDigest, ModifiedFollowsDigestAndWhatItLeavesOut) {
     EXPECT_TRUE(f.Modified()) << "but count as a modification";
     f.Unmodify();
     EXPECT_FALSE(f.Modified());
+    f.LOA = 12;
+    EXPECT_TRUE(f.Modified());
+    EXPECT_EQ(f.LoadedSHA256(), digest);
+    f.Unmodify();
+    EXPECT_EQ(f.LoadedSHA256(), f.SHA256());
+    EXPECT_NE(f.LoadedSHA256(), digest);
     f.Line2[3] = 5;
     EXPECT_TRUE(f.Modified());
 
