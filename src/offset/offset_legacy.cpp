@@ -234,8 +234,11 @@ void AppendInt(QByteArray &out, long long v, int width = 0) {
 // ---------------------------------------------------------------- texts of the header
 
 // Characters a document cannot carry (control characters, the two
-// non-characters U+FFFE/U+FFFF and unpaired surrogates) become blanks.
+// non-characters U+FFFE/U+FFFF and unpaired surrogates) become blanks; the
+// invisible U+FEFF (a byte-order mark), which other readers drop where it
+// starts a text, is dropped everywhere.
 QString CleanText(QString s) {
+    s.remove(QChar(0xFEFF));
     for (qsizetype i = 0; i < s.size(); ++i) {
         const char16_t u = s[i].unicode();
         bool bad = (u < 0x20 && u != '\t') || u == 0xFFFE || u == 0xFFFF;
@@ -1105,6 +1108,8 @@ QStringList TOffsetFile::Unholdable(TOffsetFormat AFormat) const {
         const QString name = QLatin1String(h.name);
         if (HasControl(t))
             r << QStringLiteral("a line break or control character in the %1").arg(name);
+        if (t.contains(QChar(0xFEFF)))
+            r << QStringLiteral("an invisible U+FEFF in the %1").arg(name);
         if (!binary && t.contains(QLatin1Char(',')))
             r << QStringLiteral("a comma in the %1").arg(name);
         if (binary) {
@@ -1173,7 +1178,7 @@ QByteArray TOffsetFile::ToText(bool ALossy, QStringList *ADropped) const {
     }
     out.reserve(256 + stations * 32 + points * 24);
     QString header = TextHeaderField(LTime);
-    if (header.startsWith(QLatin1Char('<')) || header.startsWith(QChar(0xFEFF)))
+    if (header.startsWith(QLatin1Char('<')))
         header.prepend(QLatin1Char(' ')); // would read as an XML file
     out += header.toUtf8();
     out += ',';

@@ -597,4 +597,8 @@ TEST(LegacyWriters, TextHeaderThatWouldReadAsXmlOrHoldsLineBreaks) {
     const auto b = LoadBytes(f->ToBinary(true), false, "t.bof");
     EXPECT_EQ(b->LoadedFormat(), TOffsetFormat::ofBinary);
     EXPECT_EQ(b->LTime, " 10:30>");
+    // an invisible U+FEFF is not kept (other readers drop it where it starts a text)
+    f->LMeasurer = QString::fromUtf8("\xEF\xBB\xBFJS");
+    EXPECT_EQ(f->Unholdable(TOffsetFormat::ofText), QStringList{"an invisible U+FEFF in the measurer"});
+    EXPECT_EQ(LoadBytes(f->ToText(true))->LMeasurer, "JS");
 }
