@@ -598,7 +598,7 @@ TEST(LegacyWriters, TextHeaderThatWouldReadAsXmlOrHoldsLineBreaks) {
     EXPECT_EQ(b->LoadedFormat(), TOffsetFormat::ofBinary);
     EXPECT_EQ(b->LTime, " 10:30>");
     // an invisible U+FEFF is not kept (other readers drop it where it starts a text)
-    f->LMeasurer = QString::fromUtf8("\xEF\xBB\xBFJS");
+    f->LMeasurer = QChar(0xFEFF) + QStringLiteral("JS");
     EXPECT_EQ(f->Unholdable(TOffsetFormat::ofText), QStringList{"an invisible U+FEFF in the measurer"});
     EXPECT_EQ(LoadBytes(f->ToText(true))->LMeasurer, "JS");
 }
