@@ -192,9 +192,15 @@ bool ParseInteger(TSpan s, long long &v) {
     return true;
 }
 
-bool ParseInteger(const QString &s, long long &v) {
-    const QByteArray b = s.trimmed().toLatin1();
-    return ParseInteger(TSpan{b.constData(), b.constData() + b.size()}, v);
+// An integer field of the header: a number (blanks inside removed) truncated
+// toward zero; false when it is no number or lies beyond ±1e9.
+bool ParseIntField(const QString &s, int &v) {
+    const QByteArray b = s.toUtf8();
+    double d = 0;
+    if (ParseNumber(TSpan{b.constData(), b.constData() + b.size()}, d) != TParse::ok)
+        return false;
+    v = static_cast<int>(std::trunc(d));
+    return true;
 }
 
 // A value as the "%.3f" text of a 32-bit float reads back (how the binary
@@ -228,8 +234,11 @@ void AppendInt(QByteArray &out, long long v, int width = 0) {
 // ---------------------------------------------------------------- texts of the header
 
 // Characters a document cannot carry (control characters, the two
-// non-characters U+FFFE/U+FFFF and unpaired surrogates) become blanks.
+// non-characters U+FFFE/U+FFFF and unpaired surrogates) become blanks; the
+// invisible U+FEFF (a byte-order mark), which other readers drop where it
+// starts a text, is dropped everywhere.
 QString CleanText(QString s) {
+    s.remove(QChar(0xFEFF));
     for (qsizetype i = 0; i < s.size(); ++i) {
         const char16_t u = s[i].unicode();
         bool bad = (u < 0x20 && u != '\t') || u == 0xFFFE || u == 0xFFFF;
@@ -307,8 +316,14 @@ QString NeedCount(TSpan s, long long &n) {
 // An integer field (SID, label, code) taken from a number truncated toward
 // zero; the setters refuse what is out of their range.
 QString NeedInt(TSpan s, int &n, bool blankIsZero) {
-    if (blankIsZero && Trim(s).empty()) {
+    s = Trim(s);
+    if (blankIsZero && s.empty()) {
         n = 0;
+        return {};
+    }
+    // the common case: a few plain digits
+    if (!s.empty() && s.size() <= 6 && std::all_of(s.b, s.e, [](char c) { return c >= '0' && c <= '9'; })) {
+        std::from_chars(s.b, s.e, n);
         return {};
     }
     double v = 0;
@@ -705,29 +720,27 @@ void TOffsetFile::ReadText(const QByteArray &ABytes, const QString &ASourceName)
     {
         const QString header = DecodeText(lines[0]);
         const QStringList fields = header.split(QLatin1Char(','));
-        long long machine = 0;
-        if (fields.size() >= 6 && ParseInteger(fields[3], machine) && machine >= std::numeric_limits<int>::min() &&
-            machine <= std::numeric_limits<int>::max()) {
+        int machine = 0;
+        if (fields.size() >= 6 && ParseIntField(fields[3], machine)) {
             LTime = fields[0].trimmed();
             LDate = fields[1].trimmed();
             LMeasurer = fields[2].trimmed();
-            LMachine = static_cast<int>(machine);
+            LMachine = machine;
             LFileName = fields[4].trimmed();
             LYachtName = fields[5].trimmed();
-            long long series = 0;
-            LSeries = fields.size() > 6 && ParseInteger(fields[6], series) && std::abs(series) <= 0x7FFFFFFF
-                          ? static_cast<int>(series)
-                          : 0;
+            if (fields.size() <= 6 || !ParseIntField(fields[6], LSeries))
+                LSeries = 0;
         } else {
             auto col = [&](int from, int to) { return header.mid(from - 1, to - from + 1).trimmed(); };
-            long long v = 0;
             LTime = col(1, 9);
             LDate = col(11, 19);
             LMeasurer = col(21, 25);
-            LMachine = ParseInteger(col(27, 30), v) ? static_cast<int>(v) : 0;
+            if (!ParseIntField(col(27, 30), LMachine))
+                LMachine = 0;
             LFileName = col(32, 38);
             LYachtName = col(40, 63);
-            LSeries = ParseInteger(col(65, 69), v) ? static_cast<int>(v) : 0;
+            if (!ParseIntField(col(65, 69), LSeries))
+                LSeries = 0;
         }
     }
     // 2, 3: up to four numbers each
@@ -820,11 +833,14 @@ void TOffsetFile::ReadText(const QByteArray &ABytes, const QString &ASourceName)
             int code = 0;
             SplitFields(pl, ',', f);
             bad.clear();
-            if (f.size() >= 2 && ParseNumber(f[0], z) != TParse::bad && ParseNumber(f[1], y) != TParse::bad) {
-                bad = NeedNumber(f[0], z);
-                if (bad.isEmpty())
-                    bad = NeedNumber(f[1], y);
-                if (bad.isEmpty() && f.size() > 2)
+            const TParse pz = f.size() >= 2 ? ParseNumber(f[0], z) : TParse::bad;
+            const TParse py = pz != TParse::bad ? ParseNumber(f[1], y) : TParse::bad;
+            if (py != TParse::bad) {
+                if (pz == TParse::range)
+                    bad = OutOfRange(f[0]);
+                else if (py == TParse::range)
+                    bad = OutOfRange(f[1]);
+                else if (f.size() > 2)
                     bad = NeedInt(f[2], code, true);
             } else {
                 bad = NeedNumber(Columns(pl, 1, 10), z);
@@ -1092,6 +1108,8 @@ QStringList TOffsetFile::Unholdable(TOffsetFormat AFormat) const {
         const QString name = QLatin1String(h.name);
         if (HasControl(t))
             r << QStringLiteral("a line break or control character in the %1").arg(name);
+        if (t.contains(QChar(0xFEFF)))
+            r << QStringLiteral("an invisible U+FEFF in the %1").arg(name);
         if (!binary && t.contains(QLatin1Char(',')))
             r << QStringLiteral("a comma in the %1").arg(name);
         if (binary) {
@@ -1160,7 +1178,7 @@ QByteArray TOffsetFile::ToText(bool ALossy, QStringList *ADropped) const {
     }
     out.reserve(256 + stations * 32 + points * 24);
     QString header = TextHeaderField(LTime);
-    if (header.startsWith(QLatin1Char('<')) || header.startsWith(QChar(0xFEFF)))
+    if (header.startsWith(QLatin1Char('<')))
         header.prepend(QLatin1Char(' ')); // would read as an XML file
     out += header.toUtf8();
     out += ',';

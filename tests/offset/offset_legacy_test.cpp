@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -117,7 +118,8 @@ TEST(LegacyTextHeader, ReadByCommasOrElseByColumns) {
          "Test", 0},
         {"seven fields with series", "a,b,c,   1,d,e,   12", "a", "b", "c", 1, "d", "e", 12},
         {"six fields: series 0", "a,b,c,3,d,e", "a", "b", "c", 3, "d", "e", 0},
-        {"bad series reads 0", "a,b,c,3,d,e,1.5", "a", "b", "c", 3, "d", "e", 0},
+        {"bad series reads 0", "a,b,c,3,d,e,x", "a", "b", "c", 3, "d", "e", 0},
+        {"numbers truncated toward zero, blanks inside removed", "a,b,c,-1.5,d,e,1 2.9", "a", "b", "c", -1, "d", "e", 12},
         {"five fields: by columns", ColumnHeader(fiveFields, "1"), "10:30:00", "01-03-26", "JSMIT", 1, "SMALL01",
          "Test Yacht", 12},
         {"machine no integer: by columns, machine 0", ColumnHeader(sixFields, "1x"), "10:30:00", "01-03-26", "JSMIT", 0,
@@ -256,6 +258,30 @@ TEST(LegacyText, RudderLineValuesAreInMetresOrFeet) {
     // CG 0: no rudder
     const auto f = LoadBytes(Crlf("t,d,m,1,f,y\n0,0,0,0\n0,0,0,0\n1,0\n1000,1,0,0\n0,100,0\n0.5,0,1,1,1,1,1,3\n"));
     EXPECT_EQ(f->Appendages().Count(), 0);
+}
+
+TEST(LegacyText, RudderOverPokesOnlySitsAtZeroAndOneBeyondTheLimitIsRefused) {
+    const QByteArray head = "t,d,m,1,f,y\n0,0,0,0\n0,0,0,0\n2,0\n1000,1,0,0\n-50,-100,2\n3000,1,0,0\n-60,-100,2\n";
+    const auto f = LoadBytes(Crlf(head + "0,2,1,0.5,0.3,0.05,0.03,0\n"));
+    ASSERT_EQ(f->Appendages().Count(), 1);
+    EXPECT_EQ(f->Appendages()[0]->ParentAnchor.z, 0);
+    EXPECT_TRUE(f->Unholdable(TOffsetFormat::ofText).isEmpty());
+    EXPECT_EQ(LoadError(Crlf(head + "0,2,1,1000000,-1000000,0,0,0\n")),
+              "t.off: line 9: the rudder reaches beyond ±1e9");
+}
+
+TEST(LegacyReaders, NegativeZerosReadAsZero) {
+    // the digests tell −0 from 0, every writer writes both as 0
+    const auto minus = LoadBytes(Crlf("t,d,m,1,f,y\n0,0,0,0\n0,0,0,0\n1,-0\n1000,1,0,0\n0,100,0\n0,2,0,0.5\n"));
+    const auto plain = LoadBytes(Crlf("t,d,m,1,f,y\n0,0,0,0\n0,0,0,0\n1,0\n1000,1,0,0\n0,100,0\n0,2,0,0.5\n"));
+    EXPECT_FALSE(std::signbit(minus->LOA));
+    EXPECT_EQ(minus->SHA_Header(), plain->SHA_Header());
+    ASSERT_EQ(minus->Appendages().Count(), 1);
+    EXPECT_FALSE(std::signbit(minus->Appendages()[0]->Strip(1)->Lead.z)); // a span of 0
+    EXPECT_EQ(minus->SHA_Appendages(), LoadBytes(minus->ToXMLBytes(), false, "t.xml")->SHA_Appendages());
+    TBinary b;
+    b.Header("JS", "Y", 0, -0.0f);
+    EXPECT_FALSE(std::signbit(LoadBytes(b.b, false, "t.bof")->LOA));
 }
 
 // ---------------------------------------------------------------- .ofe
@@ -571,4 +597,8 @@ TEST(LegacyWriters, TextHeaderThatWouldReadAsXmlOrHoldsLineBreaks) {
     const auto b = LoadBytes(f->ToBinary(true), false, "t.bof");
     EXPECT_EQ(b->LoadedFormat(), TOffsetFormat::ofBinary);
     EXPECT_EQ(b->LTime, " 10:30>");
+    // an invisible U+FEFF is not kept (other readers drop it where it starts a text)
+    f->LMeasurer = QChar(0xFEFF) + QStringLiteral("JS");
+    EXPECT_EQ(f->Unholdable(TOffsetFormat::ofText), QStringList{"an invisible U+FEFF in the measurer"});
+    EXPECT_EQ(LoadBytes(f->ToText(true))->LMeasurer, "JS");
 }
