@@ -1022,6 +1022,9 @@ void TOffsetFile::ConvertToMetric() {
             RoundCoordinate(s->Point(i)->Z() * 3.048, "Z");
         }
     }
+    // The appendages check their own values before changing any: converted
+    // first, a refusal there leaves the whole file as it was.
+    FAppendages.ConvertToMetric();
     auto convert = [](geometry::TVector &v) {
         v.x = std::round(v.x * 3.048);
         v.y = std::round(v.y * 3.048);
@@ -1033,7 +1036,6 @@ void TOffsetFile::ConvertToMetric() {
     // The record's data was converted to feet when it was set.
     for (double &v : FFBData)
         v *= FootInMetres;
-    FAppendages.ConvertToMetric();
     for (const auto &s : FStations)
         s->ConvertToMetric();
     LMachine = 1;
