@@ -274,6 +274,39 @@ QString DecodeText(TSpan s) {
 QString LineText(int line) { return QStringLiteral("line %1").arg(line); }
 QString ByteText(qsizetype pos) { return QStringLiteral("byte %1").arg(pos); }
 
+// A station's point count, checked before anything is built from it: none
+// ends the load, more than the lines left is the station line's fault.
+template <class TStationFail>
+void CheckPointCount(const QString &source, int stationNo, long long n, int linesLeft, TStationFail stationFail) {
+    if (n == 0)
+        Fail(source, QStringLiteral("Station %1 has no points. Load operation aborted.").arg(stationNo));
+    if (n > linesLeft)
+        stationFail(QStringLiteral("%1 points, but the file ends %2 lines later").arg(n).arg(linesLeft));
+}
+
+// A point read from a line, added to its station; what the setters refuse is
+// returned as the line's fault (empty when the point was added).
+QString AddReadPoint(TStation &st, double z, double y, int code) {
+    auto p = std::make_unique<TStationPoint>();
+    try {
+        p->SetZ(z);
+        p->SetY(y);
+        p->SetCode(code);
+        st.Add(std::move(p));
+    } catch (const ERavError &e) {
+        return e.Message();
+    }
+    return QString();
+}
+
+[[noreturn]] void PointFail(const QString &source, long long pi, int stationNo, int line, const QString &bad) {
+    Fail(source, QStringLiteral("While reading point %1 in station %2 (line %3): %4")
+                     .arg(pi + 1)
+                     .arg(stationNo)
+                     .arg(line)
+                     .arg(bad));
+}
+
 QString NotANumber(TSpan s) { return QStringLiteral("%1 is not a valid number").arg(Quoted(s)); }
 QString OutOfRange(TSpan s) {
     return QStringLiteral("%1 is not a usable value (a finite number within ±1e9 is expected)").arg(Quoted(s));
@@ -814,10 +847,7 @@ void TOffsetFile::ReadText(const QByteArray &ABytes, const QString &ASourceName)
         }
         if (!bad.isEmpty())
             stationFail(bad);
-        if (n == 0)
-            Fail(ASourceName, QStringLiteral("Station %1 has no points. Load operation aborted.").arg(stationNo));
-        if (n > lineCount - next)
-            stationFail(QStringLiteral("%1 points, but the file ends %2 lines later").arg(n).arg(lineCount - next));
+        CheckPointCount(ASourceName, stationNo, n, lineCount - next, stationFail);
         auto st = std::make_unique<TStation>(this);
         try {
             st->SetX(x);
@@ -849,23 +879,10 @@ void TOffsetFile::ReadText(const QByteArray &ABytes, const QString &ASourceName)
                 if (bad.isEmpty())
                     bad = NeedInt(Columns(pl, 23, 25), code, true);
             }
-            if (bad.isEmpty()) {
-                auto p = std::make_unique<TStationPoint>();
-                try {
-                    p->SetZ(z);
-                    p->SetY(y);
-                    p->SetCode(code);
-                    st->Add(std::move(p));
-                } catch (const ERavError &e) {
-                    bad = e.Message();
-                }
-            }
+            if (bad.isEmpty())
+                bad = AddReadPoint(*st, z, y, code);
             if (!bad.isEmpty())
-                Fail(ASourceName, QStringLiteral("While reading point %1 in station %2 (line %3): %4")
-                                      .arg(pi + 1)
-                                      .arg(stationNo)
-                                      .arg(pointLine)
-                                      .arg(bad));
+                PointFail(ASourceName, pi, stationNo, pointLine, bad);
         }
         AddStation(std::move(st));
     }
@@ -934,10 +951,7 @@ void TOffsetFile::ReadOFE(const QByteArray &ABytes, const QString &ASourceName) 
             bad = NeedCount(f[1], n);
         if (!bad.isEmpty())
             stationFail(bad);
-        if (n == 0)
-            Fail(ASourceName, QStringLiteral("Station %1 has no points. Load operation aborted.").arg(stationNo));
-        if (n > lineCount - next)
-            stationFail(QStringLiteral("%1 points, but the file ends %2 lines later").arg(n).arg(lineCount - next));
+        CheckPointCount(ASourceName, stationNo, n, lineCount - next, stationFail);
         auto st = std::make_unique<TStation>(this);
         try {
             st->SetX(x);
@@ -951,22 +965,10 @@ void TOffsetFile::ReadOFE(const QByteArray &ABytes, const QString &ASourceName) 
             bad = f.size() < 2 ? QStringLiteral("Z and Y expected") : NeedNumber(f[0], z);
             if (bad.isEmpty())
                 bad = NeedNumber(f[1], y);
-            if (bad.isEmpty()) {
-                auto p = std::make_unique<TStationPoint>();
-                try {
-                    p->SetZ(z);
-                    p->SetY(y);
-                    st->Add(std::move(p));
-                } catch (const ERavError &e) {
-                    bad = e.Message();
-                }
-            }
+            if (bad.isEmpty())
+                bad = AddReadPoint(*st, z, y, 0);
             if (!bad.isEmpty())
-                Fail(ASourceName, QStringLiteral("While reading point %1 in station %2 (line %3): %4")
-                                      .arg(pi + 1)
-                                      .arg(stationNo)
-                                      .arg(pointLine)
-                                      .arg(bad));
+                PointFail(ASourceName, pi, stationNo, pointLine, bad);
         }
         AddStation(std::move(st));
     }
