@@ -259,11 +259,8 @@ TEST(OffsetConvert, FormatsRoundTripKeepingEveryValue) {
         QStringList extra;
         const char *format; // what info reads back
     };
-    // the text example: XML by the extension, text again by --format, XML once more
-    {
-        const QJsonObject original = Content(Info(kTextExample));
-        QString in = kTextExample;
-        const Step steps[] = {{"a.off", {}, "xml"}, {"b.txt", {"--format", "text"}, "text"}, {"c.xml", {}, "xml"}};
+    // converts along the steps, each from the one before, comparing every content with the original
+    const auto chain = [&](QString in, const QJsonObject &original, const auto &steps) {
         for (const Step &s : steps) {
             const QString out = dir.filePath(s.out);
             const TRun run = RunRav(QStringList{"offset", "convert", in, "-o", out} + s.extra);
@@ -273,26 +270,23 @@ TEST(OffsetConvert, FormatsRoundTripKeepingEveryValue) {
             EXPECT_EQ(Content(back), original) << s.out;
             in = out;
         }
+    };
+    // the text example: XML by the extension, text again by --format, XML once more
+    {
+        const QJsonObject original = Content(Info(kTextExample));
+        const Step steps[] = {{"a.off", {}, "xml"}, {"b.txt", {"--format", "text"}, "text"}, {"c.xml", {}, "xml"}};
+        chain(kTextExample, original, steps);
     }
     // a file every legacy format holds: binary by .bof, the whitespace variant by .ofe
     {
         const QString ofe = Write(dir, "plain.ofe", kOfe);
         const QJsonObject original = Content(Info(ofe));
         EXPECT_EQ(original["stations"].toArray().size(), 2);
-        QString in = ofe;
         const Step steps[] = {{"p.bof", {}, "binary"},
                               {"p.off", {"--format", "text"}, "text"},
                               {"q.ofe", {}, "ofe"},
                               {"q.off", {}, "xml"}};
-        for (const Step &s : steps) {
-            const QString out = dir.filePath(s.out);
-            const TRun run = RunRav(QStringList{"offset", "convert", in, "-o", out} + s.extra);
-            ASSERT_EQ(run.ExitCode, 0) << s.out << ": " << run.Err.toStdString();
-            const QJsonObject back = Info(out);
-            EXPECT_EQ(back["format"].toString(), s.format) << s.out;
-            EXPECT_EQ(Content(back), original) << s.out;
-            in = out;
-        }
+        chain(ofe, original, steps);
     }
 }
 
