@@ -326,6 +326,9 @@ TCommand RegisterOffsetCommand(CLI::App &app) {
 
     // the subcommands kept in files of their own
     const std::vector<TCommand> more{
+        RegisterOffsetValidateCommand(*offset),
+        RegisterOffsetMergeCommand(*offset),
+        RegisterOffsetTrimCommand(*offset),
     };
 
     return {offset, [o, info, convert, csv, more]() {
