@@ -121,7 +121,8 @@ TEST(OffsetValidate, ForwardFreeboardStationAftOfTheAftOne) {
 
     // at the same X it is just as wrong
     TOffsetFile g;
-    Plain(g, 2000, sidBoth, 1);
+    Plain(g, 2000, sidPort, 1);
+    Plain(g, 2000, sidStarboard, 1);
     Plain(g, 2000, sidBoth, 2);
     TZANValidation vg;
     g.Validate(vg, Sev::sevValid);
