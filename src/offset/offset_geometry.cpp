@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using geometry::TVector;
 
@@ -20,11 +21,142 @@ TVPIntersection TStation::InterpolateZ(double) const { return {}; }
 
 // ---------------------------------------------------------------- interpolated stations
 
-TIntStationStatus TOffsetFile::CanInterpolateStation(double) const { return TIntStationStatus::issNo; }
+namespace {
+// The last station before X and the first after it (the list is sorted by X);
+// false when no pair brackets X.
+bool Bracket(const std::vector<TStation *> &AStations, double X, TStation *&s1, TStation *&s2) {
+    s1 = s2 = nullptr;
+    for (size_t i = 0; i + 1 < AStations.size(); ++i)
+        if (AStations[i]->X() < X && X < AStations[i + 1]->X()) {
+            s1 = AStations[i];
+            s2 = AStations[i + 1];
+            return true;
+        }
+    return false;
+}
 
-TStation *TOffsetFile::InterpolateStation(double, bool) { return nullptr; }
+// A station carries an appendage when it has a poke point that is not its last point.
+bool HasAppendage(const TStation *s) {
+    const TStationPoint *p = s->PokePoint();
+    return p && p != s->Last();
+}
 
-TStation *TOffsetFile::InterpolateStation2(TStation *, TStation *, double, bool) { return nullptr; }
+int IndexOrDeep(const TStation *s, const TStationPoint *p) {
+    const int i = p ? s->IndexOf(p) : -1;
+    return i >= 0 ? i : s->IndexOf(s->DeepPoint());
+}
+
+// Adds to ANew the points between ranges of two stations (see InterpolateStation2).
+// Returns how many points were added.
+int Merge(TStation &ANew, const TStation &AMajor, int a0, int a1, const TStation &AMinor, int b0, int b1) {
+    if (a0 < 0 || a1 < 0 || b0 < 0 || b1 < 0 || a0 > a1 || b0 > b1)
+        return 0;
+    const double x = ANew.X(), xa = AMajor.X(), xb = AMinor.X();
+    const double t = xb == xa ? 0.0 : (x - xa) / (xb - xa);
+    int added = 0;
+    auto add = [&](const TStationPoint *pa, const TStationPoint *pb, int code) {
+        ANew.CreatePoint(pa->Y() + t * (pb->Y() - pa->Y()), pa->Z() + t * (pb->Z() - pa->Z()))->SetCode(code);
+        ++added;
+    };
+    add(AMajor.Point(a1), AMinor.Point(b1), AMajor.Point(a1)->Code());
+    if (a0 != a1)
+        add(AMajor.Point(a0), AMinor.Point(b0), 0);
+    for (int k = a0 + 1; k < a1; ++k) {
+        const TStationPoint *pa = AMajor.Point(k);
+        const TStationPoint *best = nullptr;
+        double bestDist = 0.0;
+        for (int j = b1; j >= b0; --j) {
+            const TStationPoint *pb = AMinor.Point(j);
+            if (pb->Code() == 2 || pb->Code() == 3)
+                continue;
+            const double d = std::hypot(pb->Y() - pa->Y(), pb->Z() - pa->Z());
+            if (!best || d < bestDist) {
+                best = pb;
+                bestDist = d;
+            }
+        }
+        if (best)
+            add(pa, best, 0);
+    }
+    return added;
+}
+} // namespace
+
+TIntStationStatus TOffsetFile::CanInterpolateStation(double X) const {
+    if (Count() < 2 || X < MinX() || X > MaxX())
+        return TIntStationStatus::issNo;
+    for (const auto &s : FStations)
+        if (s->X() == X)
+            return TIntStationStatus::issOK;
+    TStation *s1, *s2;
+    if (!Bracket(Stations(), X, s1, s2))
+        return TIntStationStatus::issNo;
+    const bool p1 = s1->PokePoint() != nullptr, p2 = s2->PokePoint() != nullptr;
+    return p1 != p2 ? TIntStationStatus::issOKPoke : TIntStationStatus::issOK;
+}
+
+TStation *TOffsetFile::InterpolateStation(double X, bool CBOnly) {
+    if (Count() < 2 || X < MinX() || X > MaxX())
+        return nullptr;
+    for (const auto &s : FStations)
+        if (s->X() == X)
+            return s.get();
+    TStation *s1, *s2;
+    if (!Bracket(Stations(), X, s1, s2))
+        return nullptr;
+    return InterpolateStation2(s1, s2, X, CBOnly);
+}
+
+TStation *TOffsetFile::InterpolateStation2(TStation *s1, TStation *s2, double X, bool CBOnly) {
+    if (!s1 || !s2)
+        return nullptr;
+    s1->DirtyFix();
+    s2->DirtyFix();
+    const bool app1 = HasAppendage(s1), app2 = HasAppendage(s2);
+    TStation *major = s1->Count() > s2->Count() ? s1 : s2;
+    if (app1 != app2)
+        major = app1 ? s2 : s1;
+    TStation *minor = major == s1 ? s2 : s1;
+
+    TStation *r = CreateStation(X, sidBoth);
+    r->SetSLabel(0);
+    const int lastA = major->Count() - 1, lastB = minor->Count() - 1;
+    auto clip = [](const TStation *s) { return IndexOrDeep(s, s->ClipPoint()); };
+    auto deep = [](const TStation *s) { return s->IndexOf(s->DeepPoint()); };
+    TStationPoint *poke = nullptr;
+    int appendagePoints = 0;
+    if (app1 && app2) {
+        if (CBOnly) {
+            Merge(*r, *major, clip(major), lastA, *minor, clip(minor), lastB);
+        } else {
+            Merge(*r, *major, IndexOrDeep(major, major->BeforePokePoint()), lastA, *minor,
+                  IndexOrDeep(minor, minor->BeforePokePoint()), lastB);
+            poke = r->CreatePoint(major->PokePoint()->Y(), (major->PokePoint()->Z() + minor->PokePoint()->Z()) / 2);
+            poke->SetCode(2);
+            appendagePoints = Merge(*r, *major, IndexOrDeep(major, major->DeepPokePoint()),
+                                    IndexOrDeep(major, major->TopAppendagePoint()), *minor,
+                                    IndexOrDeep(minor, minor->DeepPokePoint()),
+                                    IndexOrDeep(minor, minor->TopAppendagePoint()));
+        }
+    } else if (app1 != app2) {
+        const TStationPoint *top = minor->TopAppendagePoint();
+        const TStationPoint *majorDeep = major->DeepPoint();
+        const bool withAppendage = !CBOnly && top && majorDeep && top->Z() >= majorDeep->Z();
+        Merge(*r, *major, deep(major), lastA, *minor, withAppendage ? deep(minor) : clip(minor), lastB);
+    } else {
+        auto from = [&](const TStation *s) {
+            return CBOnly && s->ClipPoint() ? s->IndexOf(s->ClipPoint()) : deep(s);
+        };
+        Merge(*r, *major, from(major), lastA, *minor, from(minor), lastB);
+    }
+    r->Sort();
+    if (poke) {
+        // The appendage's points first, then the poke, then the canoe body.
+        r->Move(r->IndexOf(poke), std::min(appendagePoints, r->Count() - 1));
+    }
+    Sort();
+    return r;
+}
 
 // ---------------------------------------------------------------- hull lines
 
@@ -49,9 +181,94 @@ bool TOffsetFile::OutlineXZat(const TStation *, const TStation *, double, double
     return false;
 }
 
+namespace {
+// Collects the outline vectors of one side, leaving out repeats, lines of no
+// length, lines across stations at one X and lines that cross the floater line.
+class TOutlineBuilder {
+public:
+    TOutlineBuilder(std::vector<TOutlineVector> &AList, double AFloaterY) : FList(AList), FFloaterY(AFloaterY) {}
+
+    void Add(TStationPoint *a, TStationPoint *b,
+             TOutlineVectorLocation ALocation = TOutlineVectorLocation::splNeutral) {
+        if (!a || !b || a == b)
+            return;
+        const TStation *sa = a->Owner(), *sb = b->Owner();
+        if (sa != sb && sa->X() == sb->X())
+            return;
+        if (a->X() == b->X() && a->Y() == b->Y() && a->Z() == b->Z())
+            return;
+        if ((a->Y() < FFloaterY) != (b->Y() < FFloaterY))
+            return;
+        for (const TOutlineVector &v : FList)
+            if ((v.Point1 == a && v.Point2 == b) || (v.Point1 == b && v.Point2 == a))
+                return;
+        FList.push_back({a, b, ALocation});
+    }
+
+private:
+    std::vector<TOutlineVector> &FList;
+    double FFloaterY;
+};
+
+bool HasPokeRun(const TStation *s) { return s->TopAppendagePoint() && s->BeforePokePoint(); }
+} // namespace
+
 const std::vector<TOutlineVector> &TOffsetFile::OutlineOf(TDrawSide ASide) const {
-    return FOutline[static_cast<size_t>(ASide)];
+    const auto k = static_cast<size_t>(ASide);
+    const double fy = FloaterY(); // brings the bounds (and the clip points) up to date
+    if (FHasOutline[k])
+        return FOutline[k];
+    std::vector<TOutlineVector> list;
+    TOutlineBuilder b(list, HasFloater() ? fy : std::numeric_limits<double>::infinity());
+    const std::vector<TStation *> st = StationArrayOf(ASide);
+    const bool floater = HasFloater();
+    using L = TOutlineVectorLocation;
+    for (size_t i = 0; i < st.size(); ++i) {
+        TStation *s = st[i];
+        if (i == 0)
+            b.Add(s->TopPoint(), s->DeepPoint());
+        if (i + 1 == st.size()) {
+            if (HasPokeRun(s)) {
+                b.Add(s->TopPoint(), s->BeforePokePoint());
+                b.Add(s->TopAppendagePoint(), s->DeepPoint());
+            } else {
+                b.Add(s->TopPoint(), s->DeepPoint());
+            }
+        }
+        if (floater)
+            b.Add(s->FloaterTop(), s->FloaterBottom());
+        if (i + 1 >= st.size())
+            continue;
+        TStation *n = st[i + 1];
+        b.Add(s->TopPoint(), n->TopPoint());
+        b.Add(s->DeepNoPokePoint(), n->DeepNoPokePoint());
+        b.Add(s->TopAppendagePoint(), n->TopAppendagePoint(), L::splTopAppendage);
+        b.Add(s->DeepPokePoint(), n->DeepPokePoint());
+        b.Add(s->BeforePokePoint(), n->BeforePokePoint(), L::splBeforePoke);
+        const bool ps = HasPokeRun(s), pn = HasPokeRun(n);
+        if (ps != pn) {
+            // Close the hull where an appendage begins or ends: the poke
+            // station's deep and before-poke points to the other's deep point,
+            // the lower first.
+            TStation *withPoke = ps ? s : n, *other = ps ? n : s;
+            TStationPoint *deep = withPoke->DeepPoint(), *before = withPoke->BeforePokePoint();
+            TStationPoint *target = other->DeepPoint();
+            TStationPoint *lower = deep, *upper = before;
+            if (deep && before && before->Z() < deep->Z())
+                std::swap(lower, upper);
+            for (TStationPoint *p : {lower, upper})
+                ps ? b.Add(p, target) : b.Add(target, p);
+        }
+        if (floater) {
+            b.Add(s->FloaterTop(), n->FloaterTop());
+            b.Add(s->FloaterBottom(), n->FloaterBottom());
+        }
+    }
+    FOutline[k] = std::move(list);
+    FHasOutline[k] = true;
+    return FOutline[k];
 }
+
 const std::vector<TOutlineVector> &TOffsetFile::OutlineVectors() const { return OutlineOf(TDrawSide::dsBoth); }
 const std::vector<TOutlineVector> &TOffsetFile::OutlineVectorsPort() const { return OutlineOf(TDrawSide::dsPort); }
 const std::vector<TOutlineVector> &TOffsetFile::OutlineVectorsStbd() const { return OutlineOf(TDrawSide::dsStbd); }
@@ -68,20 +285,143 @@ int TOffsetFile::DoubleBackCount() const { return 0; }
 
 // ---------------------------------------------------------------- view mapping
 
+namespace {
+// A pixel coordinate as an integer: not-a-number becomes 0, and values far
+// outside any window are clamped so that the conversion cannot overflow.
+int Pixel(double v) {
+    if (std::isnan(v))
+        return 0;
+    return static_cast<int>(std::clamp(v, -geometry::TPantoGraph::kMaxPixel, geometry::TPantoGraph::kMaxPixel));
+}
+
+// round() that cannot overflow on the way to an integer; not-a-number is 0.
+double RoundPixel(double v) {
+    if (std::isnan(v))
+        return 0.0;
+    return std::round(std::clamp(v, -geometry::TPantoGraph::kMaxPixel, geometry::TPantoGraph::kMaxPixel));
+}
+
+double Tenth(double v) { return std::round(v * 10.0) / 10.0; }
+
+// The right edge of a rectangle as the views count it: left +
+// width (QRect::right() is one pixel less).
+double RightOf(const QRect &r) { return double(r.left()) + r.width(); }
+
+// A scale: the room divided by the extent, 0 when either is not positive.
+double Fit(double room, double extent) { return room > 0 && extent > 0 ? room / extent : 0.0; }
+} // namespace
+
 void TOffsetFile::SetDrawRect(const QRect &ARect) {
     FDrawRect = ARect;
     ProfXOff = ProfYOff = SectXOff = SectYOff = ViewMargin;
 }
-double TOffsetFile::Scale() const { return 0.0; }
-double TOffsetFile::SectionScale() const { return 0.0; }
-QPoint TOffsetFile::ProfC(double, double) const { return {}; }
-QPoint TOffsetFile::PlanC(double, double) const { return {}; }
-QPoint TOffsetFile::SectC(double, double) const { return {}; }
-QPoint TOffsetFile::CurveC(double, double) const { return {}; }
-void TOffsetFile::PointToXZ(const QPoint &, double &X, double &Z) const { X = Z = 0; }
-void TOffsetFile::PointToYZ(const QPoint &, double &Y, double &Z) const { Y = Z = 0; }
-QRect TOffsetFile::ProfileDrawingRect() const { return {}; }
-void TOffsetFile::WTORP(geometry::TPantoGraph &PG, const TVector &vec, int &i, int &j) const {
-    PG.WorldToRealPixel(vec, i, j);
+
+double TOffsetFile::Scale() const {
+    const TBoatBox &b = Box();
+    const double w = FDrawRect.width() - 2.0 * ViewMargin, h = FDrawRect.height() - 2.0 * ViewMargin;
+    return std::min({Fit(w, b[TBoatBox::Aft] - b[TBoatBox::Fore]), Fit(h, b[TBoatBox::Top] - b[TBoatBox::Bottom]),
+                     Fit(h, b[TBoatBox::Right] - b[TBoatBox::Left])});
 }
-TStation *TOffsetFile::FindStationByCoord(int, int) const { return nullptr; }
+
+double TOffsetFile::SectionScale() const {
+    const TBoatBox &b = Box();
+    const double w = FDrawRect.width() - 2.0 * ViewMargin, h = FDrawRect.height() - 2.0 * ViewMargin;
+    return std::min(Fit(w, b[TBoatBox::Right] - b[TBoatBox::Left]), Fit(h, b[TBoatBox::Top] - b[TBoatBox::Bottom]));
+}
+
+QPoint TOffsetFile::ProfC(double X, double Z) const {
+    if (Overlayed()) {
+        X += FZero.x;
+        Z += FZero.z;
+    }
+    const TBoatBox &b = Box();
+    const double s = Scale();
+    return {Pixel(RightOf(FDrawRect) - RoundPixel((X - b[TBoatBox::Fore]) * s) - ProfXOff),
+            Pixel(RoundPixel((b[TBoatBox::Top] - Z) * s) + ProfYOff + FDrawRect.top())};
+}
+
+QPoint TOffsetFile::PlanC(double X, double Y) const {
+    if (Overlayed()) {
+        X += FZero.x;
+        Y += FZero.y;
+    }
+    const TBoatBox &b = Box();
+    const double s = Scale();
+    return {Pixel(RightOf(FDrawRect) - RoundPixel((X - b[TBoatBox::Fore]) * s) - ProfXOff),
+            Pixel(RoundPixel((b[TBoatBox::Right] - Y) * s) + ProfYOff + FDrawRect.top())};
+}
+
+QPoint TOffsetFile::SectC(double Y, double Z) const {
+    if (Overlayed()) {
+        Y += FZero.y;
+        Z += FZero.z;
+    }
+    const TBoatBox &b = Box();
+    const double s = SectionScale();
+    return {Pixel(RoundPixel((Y - b[TBoatBox::Left]) * s) + SectXOff + FDrawRect.left()),
+            Pixel(RoundPixel((b[TBoatBox::Top] - Z) * s) + SectYOff + FDrawRect.top())};
+}
+
+QPoint TOffsetFile::CurveC(double X, double Area) const {
+    const TBoatBox &b = Box();
+    const double w = FDrawRect.width() - 2.0 * ViewMargin, h = FDrawRect.height() - 2.0 * ViewMargin;
+    // Without stations there are no areas: the curve starts at 0.
+    double lo = MinArea(), hi = MaxArea(false);
+    if (!std::isfinite(lo))
+        lo = 0.0;
+    if (!std::isfinite(hi))
+        hi = lo;
+    const double sx = Fit(w, b[TBoatBox::Aft] - b[TBoatBox::Fore]);
+    const double sy = Fit(h, std::max(hi - lo, 100.0));
+    return {Pixel(RightOf(FDrawRect) - RoundPixel(X * sx) - ProfXOff),
+            Pixel(RoundPixel((Area - lo) * sy) + ProfYOff + FDrawRect.top())};
+}
+
+void TOffsetFile::PointToXZ(const QPoint &p, double &X, double &Z) const {
+    const double s = Scale();
+    if (s == 0.0) {
+        X = Z = 0.0;
+        return;
+    }
+    const TBoatBox &b = Box();
+    X = Tenth(b[TBoatBox::Fore] + (RightOf(FDrawRect) - ProfXOff - p.x()) / s);
+    Z = Tenth(b[TBoatBox::Top] - (p.y() - ProfYOff - FDrawRect.top()) / s);
+}
+
+void TOffsetFile::PointToYZ(const QPoint &p, double &Y, double &Z) const {
+    const double s = SectionScale();
+    if (s == 0.0) {
+        Y = Z = 0.0;
+        return;
+    }
+    const TBoatBox &b = Box();
+    Y = Tenth(b[TBoatBox::Left] + (p.x() - SectXOff - FDrawRect.left()) / s);
+    Z = Tenth(b[TBoatBox::Top] - (p.y() - SectYOff - FDrawRect.top()) / s);
+}
+
+QRect TOffsetFile::ProfileDrawingRect() const {
+    const TBoatBox &b = Box();
+    const QPoint tl = ProfC(b[TBoatBox::Aft], b[TBoatBox::Top]);
+    const QPoint br = ProfC(b[TBoatBox::Fore], b[TBoatBox::Bottom]);
+    const int left = tl.x() - ProfXOff, top = tl.y() - ProfYOff;
+    return {left, top, br.x() + ProfXOff - left, br.y() + ProfYOff - top};
+}
+
+void TOffsetFile::WTORP(geometry::TPantoGraph &PG, const TVector &vec, int &i, int &j) const {
+    if (!Overlayed()) {
+        PG.WorldToRealPixel(vec, i, j);
+        return;
+    }
+    TVector v = vec;
+    v.x += FZero.x;
+    v.y += FZero.y;
+    v.z += FZero.z;
+    PG.WorldToRealPixel(v, i, j);
+}
+
+TStation *TOffsetFile::FindStationByCoord(int px, int py) const {
+    for (const auto &s : FStations)
+        if (s->PlanRect.contains(px, py) || s->ProfRect.contains(px, py))
+            return s.get();
+    return nullptr;
+}

@@ -1,0 +1,413 @@
+// The whole-hull computations of an offset file: view mapping, outline
+// vectors, interpolated stations, plane cuts, bow knuckle and transforms.
+
+#include "offset/offset_file.h"
+
+#include "geometry/pantograph.h"
+#include "wigley_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QRect>
+
+#include <cmath>
+#include <initializer_list>
+#include <memory>
+
+using geometry::MakeVector3D;
+using geometry::TVector;
+
+namespace {
+
+struct P {
+    double Y, Z;
+    int Code = 0;
+};
+
+TStation *AddStation(TOffsetFile &f, double x, std::initializer_list<P> pts, int sid = 0, int label = 0) {
+    TStation *s = f.CreateStation(x, sid);
+    s->SetSLabel(label);
+    for (const P &p : pts)
+        s->CreatePoint(p.Y, p.Z)->SetCode(p.Code);
+    return s;
+}
+
+// Two wall-sided stations: at X 0 half-breadth 100, at X 1000 half-breadth
+// 300, both from Z −200 to 600. Box: Fore 0, Aft 1000, Top 600, Bottom −200,
+// Left 0, Right 300. Areas below Z 0: 20000 and 60000.
+std::unique_ptr<TOffsetFile> TwoBoxes() {
+    auto f = std::make_unique<TOffsetFile>();
+    AddStation(*f, 0, {{100, -200}, {100, 600, 1}});
+    AddStation(*f, 1000, {{300, -200}, {300, 600, 1}});
+    f->Sort();
+    return f;
+}
+
+class FakeSurface : public geometry::TPantoSurface {
+public:
+    QRect ClipRect() const override { return {0, 0, 400, 300}; }
+    void SetPenColor(const QColor &) override {}
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- view mapping
+
+TEST(OffsetViewMapping, ScalesAndPixelsOnAKnownRectangle) {
+    auto f = TwoBoxes();
+    f->ProfXOff = f->SectYOff = 3;
+    f->SetDrawRect(QRect(5, 7, 420, 420));
+    EXPECT_EQ(f->ProfXOff, 10); // assigning the rectangle resets the offsets
+    EXPECT_EQ(f->SectYOff, 10);
+    EXPECT_EQ(f->DrawRect(), QRect(5, 7, 420, 420));
+    // profile/plan: min(400/1000, 400/800, 400/300); section: min(400/300, 400/800)
+    EXPECT_DOUBLE_EQ(f->Scale(), 0.4);
+    EXPECT_DOUBLE_EQ(f->SectionScale(), 0.5);
+
+    struct Case {
+        const char *what;
+        QPoint got, want;
+    } cases[] = {
+        // x = left + width − round((X − Fore)·s) − 10: the right edge is 425, not QRect::right() 424
+        {"ProfC", f->ProfC(250, 100), QPoint(425 - 100 - 10, 200 + 10 + 7)},
+        {"ProfC fore top", f->ProfC(0, 600), QPoint(415, 17)},
+        {"PlanC", f->PlanC(250, 100), QPoint(315, 80 + 17)},
+        {"SectC", f->SectC(100, 100), QPoint(50 + 10 + 5, 250 + 17)},
+        // CurveC: X itself, areas from MinArea 20000 over max(40000, 100)
+        {"CurveC", f->CurveC(500, 40000), QPoint(425 - 200 - 10, 200 + 17)},
+        {"CurveC min", f->CurveC(0, 20000), QPoint(415, 17)},
+        {"CurveC max", f->CurveC(1000, 60000), QPoint(15, 417)},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.got, c.want) << c.what;
+
+    EXPECT_EQ(f->ProfileDrawingRect(), QRect(5, 7, 420, 340));
+}
+
+TEST(OffsetViewMapping, InversesRoundToATenthAndSurviveAZeroScale) {
+    auto f = TwoBoxes();
+    f->SetDrawRect(QRect(5, 7, 420, 420));
+    double x = -1, z = -1;
+    f->PointToXZ(f->ProfC(250, 100), x, z);
+    EXPECT_DOUBLE_EQ(x, 250);
+    EXPECT_DOUBLE_EQ(z, 100);
+    f->PointToXZ(QPoint(316, 218), x, z); // (425 − 10 − 316)/0.4, 600 − (218 − 17)/0.4
+    EXPECT_DOUBLE_EQ(x, 247.5);
+    EXPECT_DOUBLE_EQ(z, 97.5);
+    double y = -1;
+    f->PointToYZ(QPoint(66, 268), y, z); // (66 − 15)/0.5, 600 − (268 − 17)/0.5
+    EXPECT_DOUBLE_EQ(y, 102);
+    EXPECT_DOUBLE_EQ(z, 98);
+    f->SetDrawRect(QRect(0, 0, 7, 300)); // narrower than the margins: no scale
+    EXPECT_EQ(f->Scale(), 0.0);
+    f->PointToXZ(QPoint(3, 3), x, z);
+    EXPECT_EQ(x, 0.0);
+    EXPECT_EQ(z, 0.0);
+    f->PointToYZ(QPoint(3, 3), y, z);
+    EXPECT_EQ(y, 0.0);
+    EXPECT_EQ(z, 0.0);
+}
+
+TEST(OffsetViewMapping, AnOverlayIsShiftedByZeroExceptOnTheCurveOfAreas) {
+    auto f = TwoBoxes();
+    f->SetDrawRect(QRect(5, 7, 420, 420));
+    const QPoint prof = f->ProfC(250, 100), plan = f->PlanC(250, 100), sect = f->SectC(100, 100),
+                 curve = f->CurveC(500, 40000);
+    f->SetZero(MakeVector3D(10, 20, 30));
+    EXPECT_EQ(f->ProfC(250, 100), prof); // Zero counts only for an overlay
+    f->SetOverlayed(true);
+    EXPECT_EQ(f->ProfC(240, 70), prof);
+    EXPECT_EQ(f->PlanC(240, 80), plan);
+    EXPECT_EQ(f->SectC(80, 70), sect);
+    EXPECT_EQ(f->CurveC(500, 40000), curve);
+    double x, z;
+    f->PointToXZ(prof, x, z); // the inverse takes no shift
+    EXPECT_DOUBLE_EQ(x, 250);
+
+    FakeSurface surface;
+    geometry::TPantoGraph pg(surface);
+    pg.SetProjection(geometry::TProjection::pOrthoXZ);
+    pg.WorldCoordinatesRange(-100, 1100, -300, 700);
+    int i1, j1, i2, j2;
+    f->WTORP(pg, MakeVector3D(240, 0, 70), i1, j1);
+    pg.WorldToRealPixel(MakeVector3D(250, 20, 100), i2, j2);
+    EXPECT_EQ(i1, i2);
+    EXPECT_EQ(j1, j2);
+}
+
+TEST(OffsetViewMapping, FarPointsAreClampedNotOverflowed) {
+    auto f = TwoBoxes();
+    f->SetDrawRect(QRect(0, 0, 420, 420));
+    const QPoint p = f->ProfC(-1e300, 1e300);
+    EXPECT_GT(p.x(), 0);
+    EXPECT_LT(p.y(), 0);
+    const QPoint q = f->SectC(std::nan(""), 0);
+    EXPECT_EQ(q.x(), 10); // not a number → 0 before the offsets
+}
+
+TEST(OffsetViewMapping, FindStationByCoordTakesTheFirstRectangleHit) {
+    auto f = TwoBoxes();
+    EXPECT_EQ(f->FindStationByCoord(5, 5), nullptr);
+    f->Station(1)->ProfRect = QRect(0, 0, 10, 10);
+    f->Station(0)->PlanRect = QRect(100, 100, 10, 10);
+    EXPECT_EQ(f->FindStationByCoord(5, 5), f->Station(1));
+    EXPECT_EQ(f->FindStationByCoord(105, 109), f->Station(0));
+    EXPECT_EQ(f->FindStationByCoord(105, 110), nullptr);
+}
+
+// ---------------------------------------------------------------- outline vectors
+
+namespace {
+// A station's point by index, for naming the expected vector ends.
+TStationPoint *Pt(TOffsetFile &f, int s, int p) { return f.Station(s)->Point(p); }
+
+// A small keeled hull: station 0 without appendage, stations 1 and 2 with a
+// fin below a poke.
+std::unique_ptr<TOffsetFile> KeeledHull() {
+    auto f = std::make_unique<TOffsetFile>();
+    AddStation(*f, 0, {{0, -300}, {200, 0}, {250, 500, 1}});
+    AddStation(*f, 1000, {{30, -1500}, {30, -310}, {-100, -305, 2}, {0, -300}, {300, 0}, {350, 500, 1}});
+    AddStation(*f, 2000, {{30, -1400}, {30, -310}, {-100, -305, 2}, {0, -300}, {250, 0}, {300, 500, 1}});
+    f->Sort();
+    return f;
+}
+
+struct TExpectedVector {
+    int s1, p1, s2, p2;
+    TOutlineVectorLocation loc = TOutlineVectorLocation::splNeutral;
+};
+
+void ExpectVectors(TOffsetFile &f, const std::vector<TOutlineVector> &got, std::vector<TExpectedVector> want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        const TExpectedVector &w = want[i];
+        EXPECT_EQ(got[i].Point1, Pt(f, w.s1, w.p1)) << "vector " << i;
+        EXPECT_EQ(got[i].Point2, Pt(f, w.s2, w.p2)) << "vector " << i;
+        EXPECT_EQ(got[i].Location, w.loc) << "vector " << i;
+    }
+}
+} // namespace
+
+TEST(OffsetOutlineVectors, KeeledHullJoinsEveryOutlineAndClosesWhereTheFinStarts) {
+    auto f = KeeledHull();
+    using L = TOutlineVectorLocation;
+    ExpectVectors(*f, f->OutlineVectors(),
+                  {
+                      {0, 2, 0, 0},                         // first station: top to deep
+                      {0, 2, 1, 5},                         // tops
+                      {0, 0, 1, 0},                         // closing: the fin's deep point (lower) ...
+                      {0, 0, 1, 3},                         // ... then its before-poke point
+                      {1, 5, 2, 5},                         // tops
+                      {1, 1, 2, 1, L::splTopAppendage},     // fin tops
+                      {1, 0, 2, 0},                         // fin bottoms (deep-poke points)
+                      {1, 3, 2, 3, L::splBeforePoke},       // canoe body above the fin
+                      {2, 5, 2, 3},                         // last station: top to before-poke
+                      {2, 1, 2, 0},                         // and fin top to deep
+                  });
+    // Without appendage on the last station, its top joins its deep point.
+    f->Station(2)->Delete(2);
+    f->Station(2)->Delete(1);
+    f->Station(2)->Delete(0);
+    const auto &v = f->OutlineVectors();
+    ASSERT_FALSE(v.empty());
+    EXPECT_EQ(v.back().Point1, Pt(*f, 2, 2));
+    EXPECT_EQ(v.back().Point2, Pt(*f, 2, 0));
+}
+
+TEST(OffsetOutlineVectors, SidesTakeTheirOwnStationsAndAreRebuiltAfterAChange) {
+    auto f = KeeledHull();
+    f->Station(0)->SetSID(sidStarboard);
+    const size_t both = f->OutlineVectors().size();
+    EXPECT_EQ(both, 10u);
+    // port: stations 1 and 2 only
+    const auto &port = f->OutlineVectorsPort();
+    ASSERT_EQ(port.size(), 7u);
+    EXPECT_EQ(port[0].Point1, Pt(*f, 1, 5));
+    EXPECT_EQ(port[0].Point2, Pt(*f, 1, 0));
+    EXPECT_EQ(f->OutlineVectorsStbd().size(), 10u);
+    f->DeleteStation(2);
+    // rebuilt: no vector may point at the deleted station's points
+    for (const TOutlineVector &v : f->OutlineVectors()) {
+        EXPECT_NE(v.Point1->Owner(), nullptr);
+        EXPECT_LT(v.Point1->X(), 1500);
+        EXPECT_LT(v.Point2->X(), 1500);
+    }
+}
+
+TEST(OffsetOutlineVectors, RepeatsZeroLengthsSameXAndFloaterCrossingsAreLeftOut) {
+    {   // one station: top to deep at once, not again as last station
+        TOffsetFile f;
+        AddStation(f, 0, {{0, -300}, {250, 500, 1}});
+        EXPECT_EQ(f.OutlineVectors().size(), 1u);
+    }
+    {   // coincident ends
+        TOffsetFile f;
+        AddStation(f, 0, {{100, 0}, {100, 0}});
+        EXPECT_TRUE(f.OutlineVectors().empty());
+    }
+    {   // two stations at one X
+        TOffsetFile f;
+        AddStation(f, 500, {{0, -300}, {250, 500, 1}}, sidPort);
+        AddStation(f, 500, {{0, -200}, {240, 500, 1}}, sidStarboard);
+        f.Sort();
+        const auto &v = f.OutlineVectors();
+        ASSERT_EQ(v.size(), 2u); // each station's own top-to-deep line
+        for (const TOutlineVector &o : v)
+            EXPECT_EQ(o.Point1->Owner(), o.Point2->Owner());
+    }
+    {   // a float outboard (from Y 1600): lines from the main hull to a point
+        // in the float (the second station's only low point) are left out
+        TOffsetFile f;
+        AddStation(f, 0, {{0, -300}, {200, 0}, {250, 500, 1}, {1600, 200, 18}, {1700, 0}, {1600, -200}});
+        AddStation(f, 1000, {{1650, -300}, {250, 500, 1}});
+        f.Sort();
+        ASSERT_TRUE(f.HasFloater());
+        EXPECT_EQ(f.FloaterY(), 1600);
+        ExpectVectors(f, f.OutlineVectors(),
+                      {
+                          {0, 2, 0, 0}, // top to deep
+                          {0, 3, 0, 5}, // float top to float bottom
+                          {0, 2, 1, 1}, // tops
+                          {0, 3, 1, 0}, // float tops
+                          {0, 5, 1, 0}, // float bottoms
+                      });
+    }
+}
+
+// ---------------------------------------------------------------- interpolated stations
+
+TEST(OffsetInterpolation, StatusAtEveryKindOfPosition) {
+    auto f = KeeledHull();
+    struct Case {
+        double x;
+        TIntStationStatus want;
+    } cases[] = {
+        {-1, TIntStationStatus::issNo},       // before the first station
+        {2001, TIntStationStatus::issNo},     // after the last
+        {0, TIntStationStatus::issOK},        // at a station
+        {500, TIntStationStatus::issOKPoke},  // between a plain and a finned station
+        {1500, TIntStationStatus::issOK},     // between two finned stations
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(f->CanInterpolateStation(c.x), c.want) << c.x;
+    TOffsetFile one;
+    AddStation(one, 0, {{0, 0}, {10, 10}});
+    EXPECT_EQ(one.CanInterpolateStation(0), TIntStationStatus::issNo);
+}
+
+TEST(OffsetInterpolation, AtAStationsXTheStationItselfAndNothingAdded) {
+    auto f = KeeledHull();
+    EXPECT_EQ(f->InterpolateStation(1000, false), f->Station(1));
+    EXPECT_EQ(f->InterpolateStation(-5, false), nullptr);
+    EXPECT_EQ(f->InterpolateStation(2500, true), nullptr);
+    EXPECT_EQ(f->Count(), 3);
+}
+
+TEST(OffsetInterpolation, BetweenTwoWigleyStationsFollowsTheExactSection) {
+    TWigley w;
+    w.BoardStations.clear();
+    auto f = MakeWigleyHull(w);
+    const double x = (w.StationX(6) + w.StationX(7)) / 2;
+    TStation *s = f->InterpolateStation(x, false);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(f->Count(), w.Stations + 1);
+    EXPECT_EQ(f->Station(7), s); // the file is sorted
+    EXPECT_EQ(s->SID(), sidBoth);
+    EXPECT_EQ(s->SLabel(), 0);
+    ASSERT_EQ(s->Count(), w.PointsBelowWaterline + 2);
+    EXPECT_EQ(s->Last()->Code(), 1);
+    // Linear in X between stations 500 apart: off the parabola by at most
+    // B/2·(Δξ/2)², plus a millimetre of rounding.
+    const double dxi = 2 * (w.StationX(7) - w.StationX(6)) / w.L;
+    const double tol = w.B / 2 * (dxi / 2) * (dxi / 2) + 1;
+    for (int i = 0; i < s->Count(); ++i) {
+        const TStationPoint *p = s->Point(i);
+        EXPECT_NEAR(p->Y(), w.HalfBreadth(x, p->Z()), tol) << "point " << i;
+        if (i > 0) {
+            EXPECT_GT(p->Z(), s->Point(i - 1)->Z());
+        }
+    }
+}
+
+TEST(OffsetInterpolation, BothWithAppendagesPutsTheFinFirstThenThePokeThenTheBody) {
+    TWigley w; // stations 9 and 10 carry a board below a poke
+    auto f = MakeWigleyHull(w);
+    const double x = (w.StationX(9) + w.StationX(10)) / 2;
+    TStation *s = f->InterpolateStation(x, false);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->Count(), 2 + 1 + w.PointsBelowWaterline + 2);
+    EXPECT_EQ(s->Point(0)->Z(), -w.T - w.BoardDepth);
+    EXPECT_EQ(s->Point(0)->Y(), w.BoardHalfThickness);
+    EXPECT_EQ(s->Point(1)->Z(), -w.T - 2);
+    EXPECT_EQ(s->Point(2)->Code(), 2);
+    EXPECT_EQ(s->Point(2)->Y(), -100);
+    EXPECT_EQ(s->Point(2)->Z(), -w.T - 1);
+    EXPECT_EQ(s->Point(3)->Z(), -w.T);
+    EXPECT_EQ(s->PokePoint(), s->Point(2));
+    EXPECT_EQ(s->TopAppendagePoint(), s->Point(1));
+    EXPECT_EQ(s->BeforePokePoint(), s->Point(3));
+
+    // Canoe body only: from the clip point up, no poke.
+    TStation *cb = f->InterpolateStation(x + 10, true);
+    ASSERT_NE(cb, nullptr);
+    EXPECT_EQ(cb->PokePoint(), nullptr);
+    for (int i = 0; i < cb->Count(); ++i)
+        EXPECT_GE(cb->Point(i)->Z(), -w.T) << i;
+}
+
+TEST(OffsetInterpolation, OnlyTheMinorWithAnAppendageKeepsItUnlessCanoeBodyOnly) {
+    // Station at 0: deep canoe body to Z −1000. Station at 1000: shallow body
+    // (keel at −500) with a skeg from −1000 up to −520, whose top is not below
+    // the other's deep point.
+    auto make = [] {
+        auto f = std::make_unique<TOffsetFile>();
+        AddStation(*f, 0, {{0, -1000}, {300, -500}, {400, 0}, {400, 500, 1}});
+        AddStation(*f, 1000, {{20, -1000}, {20, -520}, {-100, -510, 2}, {0, -500}, {200, -250}, {300, 0},
+                               {300, 500, 1}});
+        f->Sort();
+        return f;
+    };
+    struct Case {
+        bool cbOnly;
+        double lowestZ, lowestY;
+    } cases[] = {
+        {false, -1000, 10}, // major deep with the skeg's bottom
+        {true, -750, 0},    // major deep with the minor's clip point (its keel)
+    };
+    for (const Case &c : cases) {
+        auto f = make();
+        TStation *s = f->InterpolateStation(500, c.cbOnly);
+        ASSERT_NE(s, nullptr);
+        // the major station is the one without appendage, though it has fewer points
+        EXPECT_EQ(s->Count(), 4) << c.cbOnly;
+        EXPECT_EQ(s->Point(0)->Z(), c.lowestZ) << c.cbOnly;
+        EXPECT_EQ(s->Point(0)->Y(), c.lowestY) << c.cbOnly;
+        EXPECT_EQ(s->PokePoint(), nullptr);
+    }
+}
+
+TEST(OffsetInterpolation, NeitherWithAppendageStartsAtTheClipPointOnlyWhenAskedAndRepairsTheSources) {
+    auto make = [] {
+        auto f = std::make_unique<TOffsetFile>();
+        // code 16 forces the clip point
+        AddStation(*f, 0, {{10, -800}, {10, -400, 16}, {300, 0}, {300, 500, 1}});
+        AddStation(*f, 1000, {{30, -600}, {30, -400, 16}, {100, -400}, {200, 0}, {200, 500, 1}});
+        f->Sort();
+        return f;
+    };
+    struct Case {
+        bool cbOnly;
+        double lowestZ;
+        int count;
+    } cases[] = {{false, -700, 5}, {true, -400, 4}};
+    for (const Case &c : cases) {
+        auto f = make();
+        TStation *s = f->InterpolateStation(500, c.cbOnly);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->Point(0)->Z(), c.lowestZ) << c.cbOnly;
+        EXPECT_EQ(s->Count(), c.count) << c.cbOnly;
+        // the sources were made strictly increasing in Z first
+        const TStation *src = f->Station(2);
+        EXPECT_EQ(src->Point(2)->Z(), -399);
+    }
+}
