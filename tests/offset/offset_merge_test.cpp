@@ -181,7 +181,7 @@ TEST(OffsetTrim, RefusesUnusableAngles) {
     TWigley w;
     w.Stations = 6;
     auto source = MakeWigleyHull(w);
-    for (double angle : {45.0, -45.0, 60.0, std::nan(""), INFINITY}) {
+    for (double angle : {45.0, -45.0, 60.0, std::nan(""), double(INFINITY)}) {
         TOffsetFile result;
         EXPECT_THROW(TrimmedResampling(*source, result, angle, 0, 0), EOffsetError) << angle;
     }
