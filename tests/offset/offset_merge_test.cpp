@@ -212,7 +212,13 @@ TEST(OffsetTrim, AngleZeroResamplesEachStation) {
             const TStationPoint *p = r.Point(k);
             if (p->IsPoke())
                 continue;
-            const double expected = s.InterpolateY(p->Z());
+            // a measured point at that height, else the section between two
+            double expected = MissingY;
+            for (int j = 0; j < s.Count() && expected == MissingY; ++j)
+                if (!s.Point(j)->IsPoke() && s.Point(j)->Z() == p->Z())
+                    expected = s.Point(j)->Y();
+            if (expected == MissingY)
+                expected = s.InterpolateY(p->Z());
             ASSERT_NE(expected, MissingY) << p->Z();
             EXPECT_NEAR(p->Y(), expected, 1.0) << "point " << k << " at Z " << p->Z();
         }
@@ -269,7 +275,8 @@ TEST(OffsetTrim, WigleyHullPointsLieOnTheTurnedHull) {
         int checked = 0;
         double worst = 0;
         for (const TStation *s : result.Stations()) {
-            ASSERT_GE(s->Count(), 2) << s->X();
+            // (a line that only touches the hull's end gives a station of one point)
+            ASSERT_GE(s->Count(), 1) << s->X();
             for (int k = 0; k < s->Count(); ++k) {
                 const TStationPoint *p = s->Point(k);
                 ASSERT_FALSE(p->IsPoke()) << "a hull without appendage gets no poke-through";
@@ -278,7 +285,9 @@ TEST(OffsetTrim, WigleyHullPointsLieOnTheTurnedHull) {
                 ASSERT_LE(z, w.Freeboard + 2) << "above the sheer at X " << s->X();
                 const double expected = w.HalfBreadth(x, std::min(z, 0.0));
                 worst = std::max(worst, std::fabs(p->Y() - expected));
-                EXPECT_NEAR(p->Y(), expected, 8.0) << "X' " << s->X() << " Z' " << p->Z() << " (x " << x << ", z " << z << ")";
+                // linear between stations 400 apart and points 53 apart: at most 2.4 + 1.1,
+                // and whole millimetres
+                EXPECT_NEAR(p->Y(), expected, 6.0) << "X' " << s->X() << " Z' " << p->Z() << " (x " << x << ", z " << z << ")";
                 ++checked;
             }
             for (int k = 1; k < s->Count(); ++k)
@@ -286,6 +295,38 @@ TEST(OffsetTrim, WigleyHullPointsLieOnTheTurnedHull) {
         }
         EXPECT_GT(checked, 4 * w.Stations);
         RecordProperty(angle > 0 ? "worst_deviation_plus" : "worst_deviation_minus", std::to_string(worst));
+    }
+}
+
+// Turned sections through a fin: the fin's points, a poke-through at the
+// fin's top, then the hull; a poke-through is never a section's last point.
+TEST(OffsetTrim, FinSectionsKeepTheirPokeThrough) {
+    TWigley w;
+    w.Stations = 10;
+    w.BoardStations = {4, 5};
+    auto source = MakeWigleyHull(w);
+    for (double angle : {1.5, -1.5}) {
+        SCOPED_TRACE(angle);
+        TOffsetFile result;
+        TrimmedResampling(*source, result, angle, 0, 0);
+        int withPoke = 0;
+        for (const TStation *s : result.Stations()) {
+            int poke = -1;
+            for (int k = 0; k < s->Count() && poke < 0; ++k)
+                if (s->Point(k)->IsPoke())
+                    poke = k;
+            if (poke < 0)
+                continue;
+            ++withPoke;
+            SCOPED_TRACE(s->X());
+            EXPECT_EQ(s->Point(poke)->Code(), 2);
+            EXPECT_GT(poke, 0);
+            EXPECT_LT(poke, s->Count() - 1);
+            for (int k = 0; k < poke; ++k)
+                EXPECT_EQ(s->Point(k)->Y(), w.BoardHalfThickness) << "fin point " << k;
+            EXPECT_LT(s->Point(poke + 1)->Y(), 2 * w.BoardHalfThickness) << "the hull starts at the keel";
+        }
+        EXPECT_GE(withPoke, 2) << "the sections near the two fin stations";
     }
 }
 
