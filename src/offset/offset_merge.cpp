@@ -254,8 +254,9 @@ void TrimmedResampling(const TOffsetFile &Source, TOffsetFile &Result, double An
         throw EOffsetError(QStringLiteral("The shift (%1, %2) is not a usable distance").arg(DX).arg(DZ));
     const double a = Angle * Deg, ca = std::cos(a), sa = std::sin(a), ta = std::tan(a);
 
-    // 1. The work is done on a copy, shifted.
+    // 1. The work is done on a copy (in order, as a loaded file is), shifted.
     std::unique_ptr<TOffsetFile> work = WorkingCopy(Source);
+    work->Sort();
     work->Shift(0, -DZ, -DX);
 
     // 2. The heights the section lines are sampled over.
@@ -272,6 +273,25 @@ void TrimmedResampling(const TOffsetFile &Source, TOffsetFile &Result, double An
     Result.Clear();
     Result.LMachine = Source.LMachine;
     const std::vector<TStation *> stations = work->Stations();
+
+    // The station of the working copy at u: the measured one standing there,
+    // else one interpolated between the pair around u (added to the copy; the
+    // caller removes it). This is what the file's own interpolation gives,
+    // found by bisection over the measured stations and without recomputing
+    // the file's bounds for every sample.
+    const auto stationAt = [&](double ug, bool &added) -> TStation * {
+        added = false;
+        if (stations.size() < 2)
+            return nullptr;
+        const auto first = std::lower_bound(stations.begin(), stations.end(), ug,
+                                             [](const TStation *s, double v) { return s->X() < v; });
+        if (first != stations.end() && (*first)->X() == ug)
+            return *first;
+        if (first == stations.begin() || first == stations.end())
+            return nullptr;
+        added = true;
+        return work->InterpolateStation2(*(first - 1), *first, ug, false);
+    };
 
     for (TStation *src : stations) {
         // 4. Strictly increasing heights, then up to three section lines.
@@ -300,14 +320,12 @@ void TrimmedResampling(const TOffsetFile &Source, TOffsetFile &Result, double An
             for (int k = 0; k < samples; ++k) {
                 const double g = zLow + 10.0 * k;
                 const double ug = u(g);
-                if (work->CanInterpolateStation(ug) == TIntStationStatus::issNo)
-                    continue;
-                const int before = work->Count();
-                TStation *at = work->InterpolateStation(ug, false);
+                bool added = false;
+                TStation *at = stationAt(ug, added);
                 if (!at)
                     continue;
                 const double y = at->InterpolateY(g);
-                if (work->Count() > before)
+                if (added)
                     work->DeleteStation(work->StationIndex(at));
                 if (y == MissingY)
                     continue;
