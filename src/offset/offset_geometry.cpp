@@ -17,7 +17,85 @@ using geometry::TVector;
 
 // ---------------------------------------------------------------- station: vertical cut
 
-TVPIntersection TStation::InterpolateZ(double) const { return {}; }
+namespace {
+struct TCutPoint {
+    double Y, Z;
+    int Code;
+    bool Poke;
+};
+} // namespace
+
+// Walks up the points and keeps what lies at or outboard of the plane: the
+// points themselves, the crossings of segments that pass through it, and one
+// poke to separate parts that the plane cuts apart (a fin below the hull, or
+// a section that comes back outboard after running inboard).
+TVPIntersection TStation::InterpolateZ(double AY) const {
+    TVPIntersection r;
+    std::vector<TCutPoint> kept;
+    bool pokeKept = false;
+    bool gap = false; // an inboard stretch or a dropped poke since the last kept point
+    auto keep = [&](double y, double z, int code) {
+        if (gap && !kept.empty() && !kept.back().Poke)
+            kept.push_back({AY, z, 2, true});
+        gap = false;
+        kept.push_back({y, z, code, false});
+    };
+    const int n = Count();
+    for (int i = 0; i < n; ++i) {
+        const TStationPoint *a = Point(i);
+        if (a->IsPoke()) {
+            if (!pokeKept) {
+                kept.push_back({a->Y(), a->Z(), 2, true});
+                pokeKept = true;
+                gap = false;
+            } else {
+                gap = true;
+            }
+            continue;
+        }
+        if (a->Code() == 3)
+            continue;
+        if (a->Y() >= AY)
+            keep(a->Y(), a->Z(), a->Code());
+        else
+            gap = true;
+        if (i + 1 >= n)
+            break;
+        const TStationPoint *b = Point(i + 1);
+        if (b->IsPoke() || b->Code() == 3)
+            continue; // a line to a poke marker is no part of the hull
+        if ((a->Y() < AY && AY < b->Y()) || (b->Y() < AY && AY < a->Y())) {
+            const double z = a->Z() + (b->Z() - a->Z()) * (AY - a->Y()) / (b->Y() - a->Y());
+            keep(AY, z, 0);
+            if (b->Y() < AY)
+                gap = true;
+        }
+    }
+    while (!kept.empty() && kept.front().Poke)
+        kept.erase(kept.begin());
+    while (!kept.empty() && kept.back().Poke)
+        kept.pop_back();
+    if (kept.empty())
+        return r;
+    auto vec = [&](const TCutPoint &p) { return geometry::MakeVector3D(FX, p.Y, p.Z); };
+    r.Active = true;
+    r.Deep = vec(kept.front());
+    r.Sheer = vec(kept.back());
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+        if (it->Code == 1) {
+            r.Sheer = vec(*it);
+            break;
+        }
+    for (size_t i = 0; i < kept.size(); ++i)
+        if (kept[i].Poke) {
+            // kept has no leading or trailing poke: both neighbours exist
+            r.TopAppendage = vec(kept[i - 1]);
+            r.Canoe = vec(kept[i + 1]);
+            r.Poke = !kept[i + 1].Poke;
+            break;
+        }
+    return r;
+}
 
 // ---------------------------------------------------------------- interpolated stations
 
@@ -162,23 +240,147 @@ TStation *TOffsetFile::InterpolateStation2(TStation *s1, TStation *s2, double X,
 
 bool TOffsetFile::BowKnuckle(double &, double &) const { return false; }
 
-std::vector<TY3> TOffsetFile::Waterplane(TMuPart, double) const { return {}; }
-
-std::vector<TVectorPair> TOffsetFile::HorzPlaneIntersect(double, TDrawSide ASide) {
-    SetDrawSide(ASide);
-    return {};
+namespace {
+// Where an outline vector joining two stations reaches a value of one
+// coordinate (Z when AByZ, else Y); both ends must lie inboard of the floater
+// line. AOther is the other coordinate there, AX the offset from Station1's X.
+bool OutlineCrossing(const std::vector<TOutlineVector> &AList, const TStation *Station1, const TStation *Station2,
+                     bool AByZ, double AValue, double AFloaterY, double &AOther, double &AX) {
+    for (const TOutlineVector &v : AList) {
+        const TStation *o1 = v.Point1->Owner(), *o2 = v.Point2->Owner();
+        if (!((o1 == Station1 && o2 == Station2) || (o1 == Station2 && o2 == Station1)))
+            continue;
+        if (!(v.Point1->Y() < AFloaterY && v.Point2->Y() < AFloaterY))
+            continue;
+        const double c1 = AByZ ? v.Point1->Z() : v.Point1->Y(), c2 = AByZ ? v.Point2->Z() : v.Point2->Y();
+        if (AValue < std::min(c1, c2) || AValue > std::max(c1, c2))
+            continue;
+        const double t = c1 == c2 ? 0.0 : (AValue - c1) / (c2 - c1);
+        const double o1v = AByZ ? v.Point1->Y() : v.Point1->Z(), o2v = AByZ ? v.Point2->Y() : v.Point2->Z();
+        AOther = o1v + t * (o2v - o1v);
+        AX = v.Point1->X() + t * (v.Point2->X() - v.Point1->X()) - Station1->X();
+        return true;
+    }
+    return false;
 }
+} // namespace
 
-std::vector<TVPIntersection> TOffsetFile::VertPlaneIntersect(double, TDrawSide) const { return {}; }
-
-bool TOffsetFile::OutlineXYat(const TStation *, const TStation *, double, double &Y, double &X) const {
+bool TOffsetFile::OutlineXYat(const TStation *Station1, const TStation *Station2, double Z, double &Y,
+                              double &X) const {
     Y = X = MissingY;
-    return false;
+    if (!Station1 || !Station2)
+        return false;
+    const bool r1 = Station1->InterpolateY(Z) != MissingY, r2 = Station2->InterpolateY(Z) != MissingY;
+    if (r1 == r2)
+        return false;
+    double y, x;
+    if (!OutlineCrossing(OutlineOf(DrawSide()), Station1, Station2, true, Z, FloaterY(), y, x))
+        return false;
+    Y = y;
+    X = x;
+    return true;
 }
 
-bool TOffsetFile::OutlineXZat(const TStation *, const TStation *, double, double &Z, double &X) const {
+bool TOffsetFile::OutlineXZat(const TStation *Station1, const TStation *Station2, double Y, double &Z,
+                              double &X) const {
     Z = X = MissingY;
-    return false;
+    if (!Station1 || !Station2)
+        return false;
+    const bool r1 = Station1->InterpolateZ(Y).Active, r2 = Station2->InterpolateZ(Y).Active;
+    if (r1 == r2)
+        return false;
+    double z, x;
+    if (!OutlineCrossing(OutlineOf(DrawSide()), Station1, Station2, false, Y, FloaterY(), z, x))
+        return false;
+    Z = z;
+    X = x;
+    return true;
+}
+
+std::vector<TY3> TOffsetFile::Waterplane(TMuPart mu, double Z) const {
+    std::vector<TStation *> st;
+    for (TStation *s : StationArrayOf(TDrawSide::dsBoth))
+        if (st.empty() || st.back()->X() != s->X())
+            st.push_back(s);
+    const std::vector<TOutlineVector> &outline = OutlineVectors();
+    const double fy = FloaterY();
+    std::vector<TY3> r;
+    r.reserve(st.size());
+    auto reaches = [&](const TStation *s) { return !s->InterpolateYMu(mu, Z).missing(); };
+    for (size_t i = 0; i < st.size(); ++i) {
+        TY3 y = st[i]->InterpolateYMu(mu, Z);
+        if (y.missing()) {
+            // the end of the waterline between this station and a neighbour that reaches Z
+            for (size_t k : {i - 1, i + 1}) {
+                if (k >= st.size() || !reaches(st[k]))
+                    continue;
+                const TStation *s1 = std::min(k, i) == i ? st[i] : st[k], *s2 = s1 == st[i] ? st[k] : st[i];
+                double yy, xx;
+                if (OutlineCrossing(outline, s1, s2, true, Z, fy, yy, xx)) {
+                    y.X = s1->X() + xx;
+                    y.Y = yy;
+                    break;
+                }
+            }
+        }
+        r.push_back(y);
+    }
+    return r;
+}
+
+std::vector<TVectorPair> TOffsetFile::HorzPlaneIntersect(double Z, TDrawSide ASide) {
+    SetDrawSide(ASide);
+    const std::vector<TStation *> st = StationArrayOf(ASide);
+    std::vector<TVectorPair> r;
+    for (size_t i = 0; i + 1 < st.size(); ++i) {
+        const TStation *s1 = st[i], *s2 = st[i + 1];
+        if (s1->X() == s2->X())
+            continue;
+        double y1 = s1->InterpolateY(Z), y2 = s2->InterpolateY(Z);
+        double x1 = s1->X(), x2 = s2->X();
+        const bool m1 = y1 == MissingY, m2 = y2 == MissingY;
+        if (m1 && m2)
+            continue; // the waterline does not pass between these stations
+        if (m1 != m2) {
+            double y, x;
+            if (!OutlineXYat(s1, s2, Z, y, x))
+                continue;
+            (m1 ? y1 : y2) = y;
+            (m1 ? x1 : x2) = s1->X() + x;
+        }
+        TVectorPair p{geometry::MakeVector3D(x1, y1, Z), geometry::MakeVector3D(x2, y2, Z)};
+        if (!r.empty() && geometry::SameVector(r.back().P1, p.P1))
+            continue;
+        r.push_back(p);
+    }
+    return r;
+}
+
+std::vector<TVPIntersection> TOffsetFile::VertPlaneIntersect(double Y, TDrawSide ASide) const {
+    const std::vector<TStation *> st = StationArrayOf(ASide);
+    const std::vector<TOutlineVector> &outline = OutlineOf(ASide);
+    const double fy = FloaterY();
+    std::vector<TVPIntersection> r;
+    for (size_t i = 0; i < st.size(); ++i) {
+        TVPIntersection v = st[i]->InterpolateZ(Y);
+        if (v.Active) {
+            r.push_back(v);
+            continue;
+        }
+        // where the buttock leaves the hull between this station and a neighbour
+        for (size_t k : {i - 1, i + 1}) {
+            if (k >= st.size() || st[k]->X() == st[i]->X() || !st[k]->InterpolateZ(Y).Active)
+                continue;
+            const TStation *s1 = std::min(k, i) == i ? st[i] : st[k], *s2 = s1 == st[i] ? st[k] : st[i];
+            double z, x;
+            if (OutlineCrossing(outline, s1, s2, false, Y, fy, z, x)) {
+                TVPIntersection e;
+                e.Deep = geometry::MakeVector3D(s1->X() + x, Y, z);
+                r.push_back(e);
+            }
+        }
+    }
+    return r;
 }
 
 namespace {

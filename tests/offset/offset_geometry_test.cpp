@@ -411,3 +411,153 @@ TEST(OffsetInterpolation, NeitherWithAppendageStartsAtTheClipPointOnlyWhenAskedA
         EXPECT_EQ(src->Point(2)->Z(), -399);
     }
 }
+
+// ---------------------------------------------------------------- plane cuts
+
+namespace {
+// A Wigley hull without board whose first station stops at Z −400 (its
+// points below are removed), so that deep waterlines end between stations.
+std::unique_ptr<TOffsetFile> ShallowBowWigley(const TWigley &w) {
+    auto f = MakeWigleyHull(w);
+    TStation *s = f->Station(0);
+    while (s->Point(0)->Z() < -400)
+        s->Delete(0);
+    return f;
+}
+} // namespace
+
+TEST(OffsetPlaneCuts, WaterlineOfTheWigleyHullFollowsTheExactBreadth) {
+    TWigley w;
+    w.BoardStations.clear();
+    auto f = MakeWigleyHull(w);
+    for (double z : {-500.0, -200.0, 0.0}) {
+        const auto lines = f->HorzPlaneIntersect(z, TDrawSide::dsPort);
+        EXPECT_EQ(f->DrawSide(), TDrawSide::dsPort);
+        ASSERT_EQ(lines.size(), size_t(w.Stations - 1)) << z;
+        for (int i = 0; i < w.Stations - 1; ++i) {
+            const TVectorPair &p = lines[size_t(i)];
+            EXPECT_EQ(p.P1.x, w.StationX(i));
+            EXPECT_EQ(p.P2.x, w.StationX(i + 1));
+            EXPECT_EQ(p.P1.z, z);
+            EXPECT_NEAR(p.P1.y, w.HalfBreadth(p.P1.x, z), 0.5 + 1e-9) << z << " " << i;
+            EXPECT_NEAR(p.P2.y, w.HalfBreadth(p.P2.x, z), 0.5 + 1e-9) << z << " " << i;
+        }
+    }
+    EXPECT_TRUE(f->HorzPlaneIntersect(900, TDrawSide::dsBoth).empty()); // above every sheer
+    EXPECT_EQ(f->DrawSide(), TDrawSide::dsBoth);
+}
+
+TEST(OffsetPlaneCuts, AWaterlineEndsOnTheOutlineWhereAStationDoesNotReachIt) {
+    TWigley w;
+    w.BoardStations.clear();
+    auto f = ShallowBowWigley(w);
+    const TStation *s0 = f->Station(0), *s1 = f->Station(1);
+    const auto lines = f->HorzPlaneIntersect(-700, TDrawSide::dsBoth);
+    ASSERT_EQ(lines.size(), size_t(w.Stations - 1));
+    // the deep line from (Y0, −400) at X0 to (0, −1000) at X1 is half-way at −700
+    const double y0 = s0->Point(0)->Y();
+    EXPECT_DOUBLE_EQ(lines[0].P1.x, (s0->X() + s1->X()) / 2);
+    EXPECT_DOUBLE_EQ(lines[0].P1.y, y0 / 2);
+    EXPECT_DOUBLE_EQ(lines[0].P2.x, s1->X());
+    double y, x;
+    EXPECT_TRUE(f->OutlineXYat(s0, s1, -700, y, x));
+    EXPECT_DOUBLE_EQ(x, (s1->X() - s0->X()) / 2);
+    EXPECT_DOUBLE_EQ(y, y0 / 2);
+    EXPECT_FALSE(f->OutlineXYat(s1, f->Station(2), -700, y, x)); // both reach it
+    EXPECT_EQ(y, MissingY);
+    EXPECT_EQ(x, MissingY);
+
+    const auto wp = f->Waterplane(TMuPart::mOuter, -700);
+    ASSERT_EQ(wp.size(), size_t(w.Stations));
+    EXPECT_DOUBLE_EQ(wp[0].X, (s0->X() + s1->X()) / 2);
+    EXPECT_DOUBLE_EQ(wp[0].Y, y0 / 2);
+    EXPECT_EQ(wp[1].X, s1->X());
+    EXPECT_NEAR(wp[1].Y, w.HalfBreadth(s1->X(), -700), 0.5 + 1e-9);
+}
+
+TEST(OffsetPlaneCuts, WaterplaneKeepsTheFirstStationOfEachX) {
+    TWigley w;
+    w.BoardStations.clear();
+    auto f = MakeWigleyHull(w);
+    AddStation(*f, w.StationX(3), {{0, -100}, {5000, 900, 1}}, sidStarboard);
+    f->Sort();
+    const auto wp = f->Waterplane(TMuPart::mOuter, -500);
+    ASSERT_EQ(wp.size(), size_t(w.Stations));
+    for (int i = 0; i < w.Stations; ++i) {
+        EXPECT_EQ(wp[size_t(i)].X, w.StationX(i));
+        EXPECT_NEAR(wp[size_t(i)].Y, w.HalfBreadth(w.StationX(i), -500), 0.5 + 1e-9) << i;
+    }
+}
+
+TEST(OffsetPlaneCuts, StationCutByAVerticalPlane) {
+    TOffsetFile f;
+    const TStation *fin =
+        AddStation(f, 0, {{30, -1500}, {30, -310}, {-100, -305, 2}, {0, -300}, {300, 0}, {350, 500, 1}});
+    const TStation *tumble = AddStation(f, 100, {{0, -300}, {300, 0}, {200, 300}, {260, 500, 1}});
+    auto V = [](const TVector &v) { return std::make_pair(v.y, v.z); };
+    using PZ = std::pair<double, double>;
+    struct Row {
+        const char *what;
+        const TStation *s;
+        double y;
+        bool active, poke;
+        PZ deep, sheer, top, canoe; // (Y, Z); the last two only with a poke
+    } rows[] = {
+        {"hull only", fin, 100, true, false, {100, -200}, {350, 500}, {}, {}},
+        {"fin and hull", fin, 20, true, true, {30, -1500}, {350, 500}, {30, -310}, {20, -280}},
+        {"outboard of all", fin, 400, false, false, {}, {}, {}, {}},
+        {"exactly at the sheer", fin, 350, true, false, {350, 500}, {350, 500}, {}, {}},
+        {"comes back outboard", tumble, 250, true, true, {250, -50}, {260, 500}, {250, 150}, {250, 1400.0 / 3}},
+    };
+    for (const Row &r : rows) {
+        const TVPIntersection v = r.s->InterpolateZ(r.y);
+        EXPECT_EQ(v.Active, r.active) << r.what;
+        EXPECT_EQ(v.Poke, r.poke) << r.what;
+        if (!r.active)
+            continue;
+        EXPECT_EQ(v.Deep.x, r.s->X()) << r.what;
+        EXPECT_EQ(V(v.Deep), r.deep) << r.what;
+        EXPECT_EQ(V(v.Sheer), r.sheer) << r.what;
+        if (r.poke) {
+            EXPECT_EQ(V(v.TopAppendage), r.top) << r.what;
+            EXPECT_NEAR(v.Canoe.y, r.canoe.first, 1e-9) << r.what;
+            EXPECT_NEAR(v.Canoe.z, r.canoe.second, 1e-9) << r.what;
+        }
+    }
+}
+
+TEST(OffsetPlaneCuts, ButtockOfTheWigleyHullFollowsTheExactSection) {
+    TWigley w;
+    w.BoardStations.clear();
+    auto f = MakeWigleyHull(w);
+    const double y = w.B / 4;
+    const auto cut = f->VertPlaneIntersect(y, TDrawSide::dsBoth);
+    int active = 0;
+    std::vector<double> ends;
+    for (const TVPIntersection &v : cut) {
+        if (!v.Active) {
+            ends.push_back(v.Deep.x);
+            EXPECT_EQ(v.Deep.y, y);
+            EXPECT_DOUBLE_EQ(v.Deep.z, w.Freeboard); // the buttock leaves the hull at the sheer line
+            continue;
+        }
+        ++active;
+        const double c = w.HalfBreadth(v.Deep.x, 0);
+        ASSERT_GE(c + 0.5, y);
+        const double zExact = -w.T * std::sqrt(std::max(0.0, 1 - y / c));
+        // linear between points 100 apart: breadth off by c·h²/(4T²), turned into height by the slope
+        const double slope = std::max(2 * c * std::fabs(zExact) / (w.T * w.T), 1e-3);
+        const double tol = (c * w.H() * w.H() / (4 * w.T * w.T) + 0.5) / slope + 1;
+        EXPECT_NEAR(v.Deep.z, zExact, tol) << v.Deep.x;
+        EXPECT_EQ(v.Sheer.z, w.Freeboard);
+    }
+    // stations with a waterline breadth over B/4: |ξ| < 1/√2
+    int want = 0;
+    for (int i = 0; i < w.Stations; ++i)
+        want += w.HalfBreadth(w.StationX(i), 0) >= y;
+    EXPECT_EQ(active, want);
+    ASSERT_EQ(ends.size(), 2u);
+    // where the breadth at the sheer, linear between stations, is B/4
+    for (double x : ends)
+        EXPECT_NEAR(std::fabs(w.Xi(x)), 1 / std::sqrt(2.0), 0.01) << x;
+}
