@@ -362,8 +362,9 @@ void TrimmedResampling(const TOffsetFile &Source, TOffsetFile &Result, double An
                     st->Insert(st->IndexOf(p), NewPoint(-500, p->Z(), 2));
             }
 
-            // c. No poke-through at the top; no empty station.
-            if (st->Count() > 0 && st->Last()->IsPoke())
+            // c. No poke-through at the top (a half-breadth below the poke
+            // threshold counts as one too); no empty station.
+            while (st->Count() > 0 && st->Last()->IsPoke())
                 st->Delete(st->Count() - 1);
             if (st->Count() == 0)
                 Result.DeleteStation(Result.StationIndex(st));
