@@ -275,12 +275,21 @@ void TrimmedResampling(const TOffsetFile &Source, TOffsetFile &Result, double An
     const std::vector<TStation *> stations = work->Stations();
 
     // The station of the working copy at u: the measured one standing there,
-    // else one interpolated between the pair around u (added to the copy; the
-    // caller removes it). This is what the file's own interpolation gives,
-    // found by bisection over the measured stations and without recomputing
-    // the file's bounds for every sample.
-    const auto stationAt = [&](double ug, bool &added) -> TStation * {
-        added = false;
+    // else one interpolated between the pair around u. This is what the file's
+    // own interpolation gives, found by bisection over the measured stations
+    // without recomputing the file's bounds for every sample. A station's X is
+    // a whole number, so the station interpolated at u is the one at u
+    // rounded: it is kept while the samples of a line stay there and removed
+    // from the copy when they move on (or the line is done).
+    TStation *interpolated = nullptr;
+    const TStation *interpolatedAfter = nullptr;
+    double interpolatedX = 0;
+    const auto release = [&]() {
+        if (interpolated)
+            work->DeleteStation(work->StationIndex(interpolated));
+        interpolated = nullptr;
+    };
+    const auto stationAt = [&](double ug) -> TStation * {
         if (stations.size() < 2)
             return nullptr;
         const auto first = std::lower_bound(stations.begin(), stations.end(), ug,
@@ -289,8 +298,14 @@ void TrimmedResampling(const TOffsetFile &Source, TOffsetFile &Result, double An
             return *first;
         if (first == stations.begin() || first == stations.end())
             return nullptr;
-        added = true;
-        return work->InterpolateStation2(*(first - 1), *first, ug, false);
+        const double x = std::round(ug);
+        if (interpolated && interpolatedAfter == *(first - 1) && interpolatedX == x)
+            return interpolated;
+        release();
+        interpolated = work->InterpolateStation2(*(first - 1), *first, ug, false);
+        interpolatedAfter = *(first - 1);
+        interpolatedX = x;
+        return interpolated;
     };
 
     for (TStation *src : stations) {
@@ -320,19 +335,18 @@ void TrimmedResampling(const TOffsetFile &Source, TOffsetFile &Result, double An
             for (int k = 0; k < samples; ++k) {
                 const double g = zLow + 10.0 * k;
                 const double ug = u(g);
-                bool added = false;
-                TStation *at = stationAt(ug, added);
+                const TStation *at = stationAt(ug);
                 if (!at)
                     continue;
                 const double y = at->InterpolateY(g);
-                if (added)
-                    work->DeleteStation(work->StationIndex(at));
                 if (y == MissingY)
                     continue;
                 const double zTurned = g * ca + ug * sa;
                 if (!st->FindPoint(y, zTurned))
                     st->CreatePoint(y, zTurned);
             }
+
+            release();
 
             // b. The crossings with the hull outline.
             const std::vector<TOutlineVector> outline = work->OutlineVectors();
