@@ -349,6 +349,9 @@ TCommand RegisterOffsetCommand(CLI::App &app) {
 
     // the subcommands kept in files of their own
     const std::vector<TCommand> more{
+        RegisterOffsetValidateCommand(*offset),
+        RegisterOffsetMergeCommand(*offset),
+        RegisterOffsetTrimCommand(*offset),
         RegisterOffsetTransformCommand(*offset),
     };
 

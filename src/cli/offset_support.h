@@ -37,5 +37,8 @@ void RefuseExisting(const QString &out, bool force);
 
 namespace cli {
 // The subcommands of `rav offset` kept in files of their own.
+TCommand RegisterOffsetValidateCommand(CLI::App &offset);
+TCommand RegisterOffsetMergeCommand(CLI::App &offset);
+TCommand RegisterOffsetTrimCommand(CLI::App &offset);
 TCommand RegisterOffsetTransformCommand(CLI::App &offset);
 } // namespace cli
