@@ -88,6 +88,13 @@ def foil_points(x, xs, draught, max_half, zk):
             [0, top + 20, code]]
 
 
+def side(label):
+    """The freeboard stations stand for both sides (SID 3), as a rating office
+    needs one forward and one aft freeboard per side; the other stations are
+    measured without a side (SID 0)."""
+    return 3 if label else 0
+
+
 def stations():
     result = []
     for x in STATIONS:
@@ -110,7 +117,7 @@ def text_file(sts):
              "  0.000,  0.000,  0.000,  0.000",
              "%07d,%7.3f,%7.3f,%7.3f" % (len(sts), LOA, 0, 0)]
     for i, (x, label, pts) in enumerate(sts, 1):
-        lines.append("%10d,%3d,%3d,%3d,%3d" % (x, len(pts), 0, label, i))
+        lines.append("%10d,%3d,%3d,%3d,%3d" % (x, len(pts), side(label), label, i))
         for y, z, code in pts:
             lines.append("%10d,%10d,%3d" % (z, y, code))
     r = RUDDER
@@ -161,7 +168,7 @@ def xml_file(sts):
            "rudder (scripts/make_offset_example.py)</comments>",
            vec("mastball", (3350, 0, 14200), "  "), vec("doublekeelbulb", (0, 0, 0), "  ")]
     for x, label, pts in sts:
-        out.append('  <station x="%d" label="%d" id="0">' % (x, label))
+        out.append('  <station x="%d" label="%d" id="%d">' % (x, label, side(label)))
         out += ['   <point y="%d" z="%d" code="%d"/>' % (y, z, code) for y, z, code in pts]
         out.append("  </station>")
     r = {k: v * 1000 for k, v in RUDDER.items() if k != "Angle"}

@@ -447,7 +447,7 @@ TEST(OffsetCsv, PointAreaAndFullTables) {
         }
         // the first station's sheer point and the forward freeboard station's first point
         EXPECT_EQ(f[12], metres ? "1,12,0.3,0.283,1.138,1,1 - Sheer,0,0" : "1,12,300,283,1138,1,1 - Sheer,0,0");
-        EXPECT_EQ(f[13], metres ? "2,1,0.8,0,-0.071,0,0 - Normal,0,1" : "2,1,800,0,-71,0,0 - Normal,0,1");
+        EXPECT_EQ(f[13], metres ? "2,1,0.8,0,-0.071,0,0 - Normal,3,1" : "2,1,800,0,-71,0,0 - Normal,3,1");
     }
 
     // -o writes what standard output shows
