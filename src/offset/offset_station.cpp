@@ -516,10 +516,12 @@ double TStation::InterpolateY(double AZ) const {
         return Last()->Y();
     for (int i = d + 1; i < Count(); ++i) {
         const TStationPoint *prev = Point(i - 1), *cur = Point(i);
+        // a measured point at the height is the answer, also the last one
+        // below a poke (the top of a fin), whose pair is passed over
+        if (!prev->IsPoke() && prev->Z() == AZ)
+            return prev->Y();
         if (prev->IsPoke() || cur->IsPoke())
             continue;
-        if (prev->Z() == AZ)
-            return prev->Y();
         if (prev->Z() < AZ && AZ < cur->Z())
             return prev->Y() + (cur->Y() - prev->Y()) * (AZ - prev->Z()) / (cur->Z() - prev->Z());
     }

@@ -402,6 +402,7 @@ TEST(StationInterpolation, InterpolateYCases) {
     TStation keeled;
     Keeled(keeled);
     EXPECT_DOUBLE_EQ(keeled.InterpolateY(-1000), 50) << "on the fin";
+    EXPECT_DOUBLE_EQ(keeled.InterpolateY(-600), 50) << "the fin's top, just below the poke";
     EXPECT_DOUBLE_EQ(keeled.InterpolateY(-575), MissingY) << "between the fin and the body, over the poke";
     EXPECT_DOUBLE_EQ(keeled.InterpolateY(-400), 400);
 }
