@@ -63,7 +63,6 @@ QPen MakePen(const QColor &color, double width, double scale, Qt::PenStyle style
     pen.setWidthF(std::max(width, 1.0) * scale);
     pen.setStyle(style);
     pen.setCapStyle(style == Qt::SolidLine ? Qt::SquareCap : Qt::FlatCap);
-    pen.setJoinStyle(Qt::MiterJoin);
     return pen;
 }
 
@@ -319,7 +318,8 @@ void TStation::ToCCArray(geometry::TCCArray &R) const {
         curve.push_back({static_cast<float>(pt->Y()), static_cast<float>(pt->Z())});
     }
     const bool multihull = FOwner && (std::isfinite(FOwner->FloaterY()) || FOwner->Catamaran());
-    if (curve.size() > 2 && curve.back().Y > 0 && !multihull)
+    // (X, Y) of a curve point are the hull's (Y, Z).
+    if (curve.size() > 2 && curve.back().X > 0 && !multihull)
         curve.push_back({0.0F, curve.back().Y});
     close();
 }
