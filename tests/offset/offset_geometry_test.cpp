@@ -154,3 +154,410 @@ TEST(OffsetViewMapping, FindStationByCoordTakesTheFirstRectangleHit) {
     EXPECT_EQ(f->FindStationByCoord(105, 109), f->Station(0));
     EXPECT_EQ(f->FindStationByCoord(105, 110), nullptr);
 }
+
+// ---------------------------------------------------------------- outline vectors
+
+namespace {
+// A station's point by index, for naming the expected vector ends.
+TStationPoint *Pt(TOffsetFile &f, int s, int p) { return f.Station(s)->Point(p); }
+
+// A small keeled hull: station 0 without appendage, stations 1 and 2 with a
+// fin below a poke.
+std::unique_ptr<TOffsetFile> KeeledHull() {
+    auto f = std::make_unique<TOffsetFile>();
+    AddStation(*f, 0, {{0, -300}, {200, 0}, {250, 500, 1}});
+    AddStation(*f, 1000, {{30, -1500}, {30, -310}, {-100, -305, 2}, {0, -300}, {300, 0}, {350, 500, 1}});
+    AddStation(*f, 2000, {{30, -1400}, {30, -310}, {-100, -305, 2}, {0, -300}, {250, 0}, {300, 500, 1}});
+    f->Sort();
+    return f;
+}
+
+struct TExpectedVector {
+    int s1, p1, s2, p2;
+    TOutlineVectorLocation loc = TOutlineVectorLocation::splNeutral;
+};
+
+void ExpectVectors(TOffsetFile &f, const std::vector<TOutlineVector> &got, std::vector<TExpectedVector> want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        const TExpectedVector &w = want[i];
+        EXPECT_EQ(got[i].Point1, Pt(f, w.s1, w.p1)) << "vector " << i;
+        EXPECT_EQ(got[i].Point2, Pt(f, w.s2, w.p2)) << "vector " << i;
+        EXPECT_EQ(got[i].Location, w.loc) << "vector " << i;
+    }
+}
+} // namespace
+
+TEST(OffsetOutlineVectors, KeeledHullJoinsEveryOutlineAndClosesWhereTheFinStarts) {
+    auto f = KeeledHull();
+    using L = TOutlineVectorLocation;
+    ExpectVectors(*f, f->OutlineVectors(),
+                  {
+                      {0, 2, 0, 0},                         // first station: top to deep
+                      {0, 2, 1, 5},                         // tops
+                      {0, 0, 1, 0},                         // closing: the fin's deep point (lower) ...
+                      {0, 0, 1, 3},                         // ... then its before-poke point
+                      {1, 5, 2, 5},                         // tops
+                      {1, 1, 2, 1, L::splTopAppendage},     // fin tops
+                      {1, 0, 2, 0},                         // fin bottoms (deep-poke points)
+                      {1, 3, 2, 3, L::splBeforePoke},       // canoe body above the fin
+                      {2, 5, 2, 3},                         // last station: top to before-poke
+                      {2, 1, 2, 0},                         // and fin top to deep
+                  });
+    // Without appendage on the last station, its top joins its deep point.
+    f->Station(2)->Delete(2);
+    f->Station(2)->Delete(1);
+    f->Station(2)->Delete(0);
+    const auto &v = f->OutlineVectors();
+    ASSERT_FALSE(v.empty());
+    EXPECT_EQ(v.back().Point1, Pt(*f, 2, 2));
+    EXPECT_EQ(v.back().Point2, Pt(*f, 2, 0));
+}
+
+TEST(OffsetOutlineVectors, SidesTakeTheirOwnStationsAndAreRebuiltAfterAChange) {
+    auto f = KeeledHull();
+    f->Station(0)->SetSID(sidStarboard);
+    const size_t both = f->OutlineVectors().size();
+    EXPECT_EQ(both, 10u);
+    // port: stations 1 and 2 only
+    const auto &port = f->OutlineVectorsPort();
+    ASSERT_EQ(port.size(), 7u);
+    EXPECT_EQ(port[0].Point1, Pt(*f, 1, 5));
+    EXPECT_EQ(port[0].Point2, Pt(*f, 1, 0));
+    EXPECT_EQ(f->OutlineVectorsStbd().size(), 10u);
+    f->DeleteStation(2);
+    // rebuilt: no vector may point at the deleted station's points
+    for (const TOutlineVector &v : f->OutlineVectors()) {
+        EXPECT_NE(v.Point1->Owner(), nullptr);
+        EXPECT_LT(v.Point1->X(), 1500);
+        EXPECT_LT(v.Point2->X(), 1500);
+    }
+}
+
+TEST(OffsetOutlineVectors, RepeatsZeroLengthsSameXAndFloaterCrossingsAreLeftOut) {
+    {   // one station: top to deep at once, not again as last station
+        TOffsetFile f;
+        AddStation(f, 0, {{0, -300}, {250, 500, 1}});
+        EXPECT_EQ(f.OutlineVectors().size(), 1u);
+    }
+    {   // coincident ends
+        TOffsetFile f;
+        AddStation(f, 0, {{100, 0}, {100, 0}});
+        EXPECT_TRUE(f.OutlineVectors().empty());
+    }
+    {   // two stations at one X
+        TOffsetFile f;
+        AddStation(f, 500, {{0, -300}, {250, 500, 1}}, sidPort);
+        AddStation(f, 500, {{0, -200}, {240, 500, 1}}, sidStarboard);
+        f.Sort();
+        const auto &v = f.OutlineVectors();
+        ASSERT_EQ(v.size(), 2u); // each station's own top-to-deep line
+        for (const TOutlineVector &o : v)
+            EXPECT_EQ(o.Point1->Owner(), o.Point2->Owner());
+    }
+    {   // a float outboard (from Y 1600): lines from the main hull to a point
+        // in the float (the second station's only low point) are left out
+        TOffsetFile f;
+        AddStation(f, 0, {{0, -300}, {200, 0}, {250, 500, 1}, {1600, 200, 18}, {1700, 0}, {1600, -200}});
+        AddStation(f, 1000, {{1650, -300}, {250, 500, 1}});
+        f.Sort();
+        ASSERT_TRUE(f.HasFloater());
+        EXPECT_EQ(f.FloaterY(), 1600);
+        ExpectVectors(f, f.OutlineVectors(),
+                      {
+                          {0, 2, 0, 0}, // top to deep
+                          {0, 3, 0, 5}, // float top to float bottom
+                          {0, 2, 1, 1}, // tops
+                          {0, 3, 1, 0}, // float tops
+                          {0, 5, 1, 0}, // float bottoms
+                      });
+    }
+}
+
+// ---------------------------------------------------------------- interpolated stations
+
+TEST(OffsetInterpolation, StatusAtEveryKindOfPosition) {
+    auto f = KeeledHull();
+    struct Case {
+        double x;
+        TIntStationStatus want;
+    } cases[] = {
+        {-1, TIntStationStatus::issNo},       // before the first station
+        {2001, TIntStationStatus::issNo},     // after the last
+        {0, TIntStationStatus::issOK},        // at a station
+        {500, TIntStationStatus::issOKPoke},  // between a plain and a finned station
+        {1500, TIntStationStatus::issOK},     // between two finned stations
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(f->CanInterpolateStation(c.x), c.want) << c.x;
+    TOffsetFile one;
+    AddStation(one, 0, {{0, 0}, {10, 10}});
+    EXPECT_EQ(one.CanInterpolateStation(0), TIntStationStatus::issNo);
+}
+
+TEST(OffsetInterpolation, AtAStationsXTheStationItselfAndNothingAdded) {
+    auto f = KeeledHull();
+    EXPECT_EQ(f->InterpolateStation(1000, false), f->Station(1));
+    EXPECT_EQ(f->InterpolateStation(-5, false), nullptr);
+    EXPECT_EQ(f->InterpolateStation(2500, true), nullptr);
+    EXPECT_EQ(f->Count(), 3);
+}
+
+TEST(OffsetInterpolation, BetweenTwoWigleyStationsFollowsTheExactSection) {
+    TWigley w;
+    w.BoardStations.clear();
+    auto f = MakeWigleyHull(w);
+    const double x = (w.StationX(6) + w.StationX(7)) / 2;
+    TStation *s = f->InterpolateStation(x, false);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(f->Count(), w.Stations + 1);
+    EXPECT_EQ(f->Station(7), s); // the file is sorted
+    EXPECT_EQ(s->SID(), sidBoth);
+    EXPECT_EQ(s->SLabel(), 0);
+    ASSERT_EQ(s->Count(), w.PointsBelowWaterline + 2);
+    EXPECT_EQ(s->Last()->Code(), 1);
+    // Linear in X between stations 500 apart: off the parabola by at most
+    // B/2·(Δξ/2)², plus a millimetre of rounding.
+    const double dxi = 2 * (w.StationX(7) - w.StationX(6)) / w.L;
+    const double tol = w.B / 2 * (dxi / 2) * (dxi / 2) + 1;
+    for (int i = 0; i < s->Count(); ++i) {
+        const TStationPoint *p = s->Point(i);
+        EXPECT_NEAR(p->Y(), w.HalfBreadth(x, p->Z()), tol) << "point " << i;
+        if (i > 0) {
+            EXPECT_GT(p->Z(), s->Point(i - 1)->Z());
+        }
+    }
+}
+
+TEST(OffsetInterpolation, BothWithAppendagesPutsTheFinFirstThenThePokeThenTheBody) {
+    TWigley w; // stations 9 and 10 carry a board below a poke
+    auto f = MakeWigleyHull(w);
+    const double x = (w.StationX(9) + w.StationX(10)) / 2;
+    TStation *s = f->InterpolateStation(x, false);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->Count(), 2 + 1 + w.PointsBelowWaterline + 2);
+    EXPECT_EQ(s->Point(0)->Z(), -w.T - w.BoardDepth);
+    EXPECT_EQ(s->Point(0)->Y(), w.BoardHalfThickness);
+    EXPECT_EQ(s->Point(1)->Z(), -w.T - 2);
+    EXPECT_EQ(s->Point(2)->Code(), 2);
+    EXPECT_EQ(s->Point(2)->Y(), -100);
+    EXPECT_EQ(s->Point(2)->Z(), -w.T - 1);
+    EXPECT_EQ(s->Point(3)->Z(), -w.T);
+    EXPECT_EQ(s->PokePoint(), s->Point(2));
+    EXPECT_EQ(s->TopAppendagePoint(), s->Point(1));
+    EXPECT_EQ(s->BeforePokePoint(), s->Point(3));
+
+    // Canoe body only: from the clip point up, no poke.
+    TStation *cb = f->InterpolateStation(x + 10, true);
+    ASSERT_NE(cb, nullptr);
+    EXPECT_EQ(cb->PokePoint(), nullptr);
+    for (int i = 0; i < cb->Count(); ++i)
+        EXPECT_GE(cb->Point(i)->Z(), -w.T) << i;
+}
+
+TEST(OffsetInterpolation, OnlyTheMinorWithAnAppendageKeepsItUnlessCanoeBodyOnly) {
+    // Station at 0: deep canoe body to Z −1000. Station at 1000: shallow body
+    // (keel at −500) with a skeg from −1000 up to −520, whose top is not below
+    // the other's deep point.
+    auto make = [] {
+        auto f = std::make_unique<TOffsetFile>();
+        AddStation(*f, 0, {{0, -1000}, {300, -500}, {400, 0}, {400, 500, 1}});
+        AddStation(*f, 1000, {{20, -1000}, {20, -520}, {-100, -510, 2}, {0, -500}, {200, -250}, {300, 0},
+                               {300, 500, 1}});
+        f->Sort();
+        return f;
+    };
+    struct Case {
+        bool cbOnly;
+        double lowestZ, lowestY;
+    } cases[] = {
+        {false, -1000, 10}, // major deep with the skeg's bottom
+        {true, -750, 0},    // major deep with the minor's clip point (its keel)
+    };
+    for (const Case &c : cases) {
+        auto f = make();
+        TStation *s = f->InterpolateStation(500, c.cbOnly);
+        ASSERT_NE(s, nullptr);
+        // the major station is the one without appendage, though it has fewer points
+        EXPECT_EQ(s->Count(), 4) << c.cbOnly;
+        EXPECT_EQ(s->Point(0)->Z(), c.lowestZ) << c.cbOnly;
+        EXPECT_EQ(s->Point(0)->Y(), c.lowestY) << c.cbOnly;
+        EXPECT_EQ(s->PokePoint(), nullptr);
+    }
+}
+
+TEST(OffsetInterpolation, NeitherWithAppendageStartsAtTheClipPointOnlyWhenAskedAndRepairsTheSources) {
+    auto make = [] {
+        auto f = std::make_unique<TOffsetFile>();
+        // code 16 forces the clip point
+        AddStation(*f, 0, {{10, -800}, {10, -400, 16}, {300, 0}, {300, 500, 1}});
+        AddStation(*f, 1000, {{30, -600}, {30, -400, 16}, {100, -400}, {200, 0}, {200, 500, 1}});
+        f->Sort();
+        return f;
+    };
+    struct Case {
+        bool cbOnly;
+        double lowestZ;
+        int count;
+    } cases[] = {{false, -700, 5}, {true, -400, 4}};
+    for (const Case &c : cases) {
+        auto f = make();
+        TStation *s = f->InterpolateStation(500, c.cbOnly);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->Point(0)->Z(), c.lowestZ) << c.cbOnly;
+        EXPECT_EQ(s->Count(), c.count) << c.cbOnly;
+        // the sources were made strictly increasing in Z first
+        const TStation *src = f->Station(2);
+        EXPECT_EQ(src->Point(2)->Z(), -399);
+    }
+}
+
+// ---------------------------------------------------------------- plane cuts
+
+namespace {
+// A Wigley hull without board whose first station stops at Z −400 (its
+// points below are removed), so that deep waterlines end between stations.
+std::unique_ptr<TOffsetFile> ShallowBowWigley(const TWigley &w) {
+    auto f = MakeWigleyHull(w);
+    TStation *s = f->Station(0);
+    while (s->Point(0)->Z() < -400)
+        s->Delete(0);
+    return f;
+}
+} // namespace
+
+TEST(OffsetPlaneCuts, WaterlineOfTheWigleyHullFollowsTheExactBreadth) {
+    TWigley w;
+    w.BoardStations.clear();
+    auto f = MakeWigleyHull(w);
+    for (double z : {-500.0, -200.0, 0.0}) {
+        const auto lines = f->HorzPlaneIntersect(z, TDrawSide::dsPort);
+        EXPECT_EQ(f->DrawSide(), TDrawSide::dsPort);
+        ASSERT_EQ(lines.size(), size_t(w.Stations - 1)) << z;
+        for (int i = 0; i < w.Stations - 1; ++i) {
+            const TVectorPair &p = lines[size_t(i)];
+            EXPECT_EQ(p.P1.x, w.StationX(i));
+            EXPECT_EQ(p.P2.x, w.StationX(i + 1));
+            EXPECT_EQ(p.P1.z, z);
+            EXPECT_NEAR(p.P1.y, w.HalfBreadth(p.P1.x, z), 0.5 + 1e-9) << z << " " << i;
+            EXPECT_NEAR(p.P2.y, w.HalfBreadth(p.P2.x, z), 0.5 + 1e-9) << z << " " << i;
+        }
+    }
+    EXPECT_TRUE(f->HorzPlaneIntersect(900, TDrawSide::dsBoth).empty()); // above every sheer
+    EXPECT_EQ(f->DrawSide(), TDrawSide::dsBoth);
+}
+
+TEST(OffsetPlaneCuts, AWaterlineEndsOnTheOutlineWhereAStationDoesNotReachIt) {
+    TWigley w;
+    w.BoardStations.clear();
+    auto f = ShallowBowWigley(w);
+    const TStation *s0 = f->Station(0), *s1 = f->Station(1);
+    const auto lines = f->HorzPlaneIntersect(-700, TDrawSide::dsBoth);
+    ASSERT_EQ(lines.size(), size_t(w.Stations - 1));
+    // the deep line from (Y0, −400) at X0 to (0, −1000) at X1 is half-way at −700
+    const double y0 = s0->Point(0)->Y();
+    EXPECT_DOUBLE_EQ(lines[0].P1.x, (s0->X() + s1->X()) / 2);
+    EXPECT_DOUBLE_EQ(lines[0].P1.y, y0 / 2);
+    EXPECT_DOUBLE_EQ(lines[0].P2.x, s1->X());
+    double y, x;
+    EXPECT_TRUE(f->OutlineXYat(s0, s1, -700, y, x));
+    EXPECT_DOUBLE_EQ(x, (s1->X() - s0->X()) / 2);
+    EXPECT_DOUBLE_EQ(y, y0 / 2);
+    EXPECT_FALSE(f->OutlineXYat(s1, f->Station(2), -700, y, x)); // both reach it
+    EXPECT_EQ(y, MissingY);
+    EXPECT_EQ(x, MissingY);
+
+    const auto wp = f->Waterplane(TMuPart::mOuter, -700);
+    ASSERT_EQ(wp.size(), size_t(w.Stations));
+    EXPECT_DOUBLE_EQ(wp[0].X, (s0->X() + s1->X()) / 2);
+    EXPECT_DOUBLE_EQ(wp[0].Y, y0 / 2);
+    EXPECT_EQ(wp[1].X, s1->X());
+    EXPECT_NEAR(wp[1].Y, w.HalfBreadth(s1->X(), -700), 0.5 + 1e-9);
+}
+
+TEST(OffsetPlaneCuts, WaterplaneKeepsTheFirstStationOfEachX) {
+    TWigley w;
+    w.BoardStations.clear();
+    auto f = MakeWigleyHull(w);
+    AddStation(*f, w.StationX(3), {{0, -100}, {5000, 900, 1}}, sidStarboard);
+    f->Sort();
+    const auto wp = f->Waterplane(TMuPart::mOuter, -500);
+    ASSERT_EQ(wp.size(), size_t(w.Stations));
+    for (int i = 0; i < w.Stations; ++i) {
+        EXPECT_EQ(wp[size_t(i)].X, w.StationX(i));
+        EXPECT_NEAR(wp[size_t(i)].Y, w.HalfBreadth(w.StationX(i), -500), 0.5 + 1e-9) << i;
+    }
+}
+
+TEST(OffsetPlaneCuts, StationCutByAVerticalPlane) {
+    TOffsetFile f;
+    const TStation *fin =
+        AddStation(f, 0, {{30, -1500}, {30, -310}, {-100, -305, 2}, {0, -300}, {300, 0}, {350, 500, 1}});
+    const TStation *tumble = AddStation(f, 100, {{0, -300}, {300, 0}, {200, 300}, {260, 500, 1}});
+    auto V = [](const TVector &v) { return std::make_pair(v.y, v.z); };
+    using PZ = std::pair<double, double>;
+    struct Row {
+        const char *what;
+        const TStation *s;
+        double y;
+        bool active, poke;
+        PZ deep, sheer, top, canoe; // (Y, Z); the last two only with a poke
+    } rows[] = {
+        {"hull only", fin, 100, true, false, {100, -200}, {350, 500}, {}, {}},
+        {"fin and hull", fin, 20, true, true, {30, -1500}, {350, 500}, {30, -310}, {20, -280}},
+        {"outboard of all", fin, 400, false, false, {}, {}, {}, {}},
+        {"exactly at the sheer", fin, 350, true, false, {350, 500}, {350, 500}, {}, {}},
+        {"comes back outboard", tumble, 250, true, true, {250, -50}, {260, 500}, {250, 150}, {250, 1400.0 / 3}},
+    };
+    for (const Row &r : rows) {
+        const TVPIntersection v = r.s->InterpolateZ(r.y);
+        EXPECT_EQ(v.Active, r.active) << r.what;
+        EXPECT_EQ(v.Poke, r.poke) << r.what;
+        if (!r.active)
+            continue;
+        EXPECT_EQ(v.Deep.x, r.s->X()) << r.what;
+        EXPECT_EQ(V(v.Deep), r.deep) << r.what;
+        EXPECT_EQ(V(v.Sheer), r.sheer) << r.what;
+        if (r.poke) {
+            EXPECT_EQ(V(v.TopAppendage), r.top) << r.what;
+            EXPECT_NEAR(v.Canoe.y, r.canoe.first, 1e-9) << r.what;
+            EXPECT_NEAR(v.Canoe.z, r.canoe.second, 1e-9) << r.what;
+        }
+    }
+}
+
+TEST(OffsetPlaneCuts, ButtockOfTheWigleyHullFollowsTheExactSection) {
+    TWigley w;
+    w.BoardStations.clear();
+    auto f = MakeWigleyHull(w);
+    const double y = w.B / 4;
+    const auto cut = f->VertPlaneIntersect(y, TDrawSide::dsBoth);
+    int active = 0;
+    std::vector<double> ends;
+    for (const TVPIntersection &v : cut) {
+        if (!v.Active) {
+            ends.push_back(v.Deep.x);
+            EXPECT_EQ(v.Deep.y, y);
+            EXPECT_DOUBLE_EQ(v.Deep.z, w.Freeboard); // the buttock leaves the hull at the sheer line
+            continue;
+        }
+        ++active;
+        const double c = w.HalfBreadth(v.Deep.x, 0);
+        ASSERT_GE(c + 0.5, y);
+        const double zExact = -w.T * std::sqrt(std::max(0.0, 1 - y / c));
+        // linear between points 100 apart: breadth off by c·h²/(4T²), turned into height by the slope
+        const double slope = std::max(2 * c * std::fabs(zExact) / (w.T * w.T), 1e-3);
+        const double tol = (c * w.H() * w.H() / (4 * w.T * w.T) + 0.5) / slope + 1;
+        EXPECT_NEAR(v.Deep.z, zExact, tol) << v.Deep.x;
+        EXPECT_EQ(v.Sheer.z, w.Freeboard);
+    }
+    // stations with a waterline breadth over B/4: |ξ| < 1/√2
+    int want = 0;
+    for (int i = 0; i < w.Stations; ++i)
+        want += w.HalfBreadth(w.StationX(i), 0) >= y;
+    EXPECT_EQ(active, want);
+    ASSERT_EQ(ends.size(), 2u);
+    // where the breadth at the sheer, linear between stations, is B/4
+    for (double x : ends)
+        EXPECT_NEAR(std::fabs(w.Xi(x)), 1 / std::sqrt(2.0), 0.01) << x;
+}
