@@ -642,6 +642,12 @@ bool TOffsetFile::DrawSectionBoundary(TStation *AStation, TPantoGraph *APG) {
         p.drawPolygon(q);
     }
 
+    // The widest curves first: where several curves share the lowest point
+    // (sections meeting at the keel), the outline then starts on the outermost
+    // one; the tracer does not change over to another curve at its start.
+    std::stable_sort(curves.begin(), curves.end(), [](const geometry::TPointFArray &a, const geometry::TPointFArray &b) {
+        return std::fabs(geometry::SignedArea2(a)) > std::fabs(geometry::SignedArea2(b));
+    });
     geometry::TCCArray outline;
     try {
         geometry::UnionOutline(curves, outline);

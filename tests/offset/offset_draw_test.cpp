@@ -374,6 +374,15 @@ TEST(OffsetDrawBoundary, CurvesInSkyBlueOutlineInRed) {
     EXPECT_GT(CountColor(image, kRed), 0);
 }
 
+TEST(OffsetDrawBoundary, SectionsMeetingAtTheKeelGiveTheOuterOutline) {
+    // Every section starts on the centre line at the keel; the narrowest comes first.
+    auto f = Hull({1000, 2000, 3000}, {{0, -800}, {600, -500}, {900, 0}, {1000, 500}}, 3, {0.3, 1.0, 0.6});
+    const QImage image = Picture(*f, [&] { EXPECT_TRUE(f->DrawSectionBoundary()); });
+    EXPECT_TRUE(Near(image, Mid(f->SectC(600, -500), f->SectC(900, 0)), kRed));
+    EXPECT_FALSE(Near(image, Mid(f->SectC(180, -500), f->SectC(270, 0)), kRed, 2));
+    EXPECT_TRUE(Near(image, Mid(f->SectC(180, -500), f->SectC(270, 0)), kSkyBlue));
+}
+
 // ---------------------------------------------------------------- 3-D
 
 TEST(OffsetDraw3D, StationsOnlyWhenAsked) {
