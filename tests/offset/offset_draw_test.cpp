@@ -383,6 +383,49 @@ TEST(OffsetDrawBoundary, SectionsMeetingAtTheKeelGiveTheOuterOutline) {
     EXPECT_TRUE(Near(image, Mid(f->SectC(180, -500), f->SectC(270, 0)), kSkyBlue));
 }
 
+// ---------------------------------------------------------------- appendages
+
+// A two-strip appendage hanging from the hull point (x, 0, z): chord 300
+// along X, span 400 down.
+TAppendage *AddAppendage(TOffsetFile &f, int type, double x, double z) {
+    auto a = std::make_unique<TAppendage>();
+    a->AppType = static_cast<std::int16_t>(type);
+    a->ParentAnchor = geometry::MakeVector3D(x, 0, z);
+    for (int k = 0; k < 2; ++k) {
+        auto s = std::make_unique<TAppendageStrip>();
+        s->Lead = geometry::MakeVector3D(0, 0, -400.0 * k);
+        s->Chord = geometry::MakeVector3D(300, 0, 0);
+        s->Thickness = 40;
+        a->Add(std::move(s));
+    }
+    return f.Appendages().Add(std::move(a));
+}
+
+TEST(OffsetDrawAppendage, NavyOutlineSilverFillAboveTheWaterline) {
+    const QColor silver(192, 192, 192);
+    for (int type : {2, 9}) {
+        SCOPED_TRACE(type);
+        auto f = SmallHull(1);
+        AddAppendage(*f, type, 1500, -800);
+        const QImage image = Picture(*f, [&] { f->DrawProfile(-1); });
+        // Inside the side faces (X 1500..1800, Z −800..−1200 in the profile).
+        EXPECT_EQ(image.pixelColor(f->ProfC(1650, -1000)), type == 9 ? silver : kWhite);
+        EXPECT_TRUE(Near(image, f->ProfC(1650, -1200), kNavy));
+        EXPECT_TRUE(Near(image, f->ProfC(1500, -1000), kNavy));
+    }
+}
+
+TEST(OffsetDrawAppendage, SectionViewShowsTheAppendagesOfItsStation) {
+    auto f = SmallHull(1);
+    const TAppendage *a = AddAppendage(*f, 2, 2500, -800); // between stations 2 and 3: station index 1
+    ASSERT_EQ(a->StationIndex(), 1);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const QImage image = Picture(*f, [&] { f->Station(i)->DrawSection(true, false, false); });
+        EXPECT_EQ(CountColor(image, kNavy) > 0, i == 1);
+    }
+}
+
 // ---------------------------------------------------------------- 3-D
 
 TEST(OffsetDraw3D, StationsOnlyWhenAsked) {
