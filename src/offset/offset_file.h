@@ -378,6 +378,7 @@ private:
     mutable std::array<std::vector<TOutlineVector>, 3> FOutline;
     mutable std::array<bool, 3> FHasOutline{};
     const std::vector<TOutlineVector> &OutlineOf(TDrawSide ASide) const;
+    void TransformAll(const std::function<void(TStation &)> &AStep);
     std::vector<std::unique_ptr<TStation>> FStations;
     mutable std::vector<TStation *> FStationPtrs;
     TAppendageList FAppendages;

@@ -238,7 +238,6 @@ TStation *TOffsetFile::InterpolateStation2(TStation *s1, TStation *s2, double X,
 
 // ---------------------------------------------------------------- hull lines
 
-bool TOffsetFile::BowKnuckle(double &, double &) const { return false; }
 
 namespace {
 // Where an outline vector joining two stations reaches a value of one
@@ -475,15 +474,127 @@ const std::vector<TOutlineVector> &TOffsetFile::OutlineVectors() const { return 
 const std::vector<TOutlineVector> &TOffsetFile::OutlineVectorsPort() const { return OutlineOf(TDrawSide::dsPort); }
 const std::vector<TOutlineVector> &TOffsetFile::OutlineVectorsStbd() const { return OutlineOf(TDrawSide::dsStbd); }
 
+// ---------------------------------------------------------------- bow knuckle
+
+namespace {
+constexpr double DegPerRad = 180.0 / 3.14159265358979323846;
+
+// Angle of the profile from a to b, degrees: atan2(drop in Z, run in X).
+double DropAngle(const TVector &a, const TVector &b) { return std::atan2(a.z - b.z, b.x - a.x) * DegPerRad; }
+} // namespace
+
+// Walks aft along the deep points of the stations from the stem and looks for
+// the place where the steep forefoot turns into the flat keel line.
+bool TOffsetFile::BowKnuckle(double &X, double &Z) const {
+    if (Count() <= 3)
+        return false;
+    const TStation *first = Station(0);
+    const TStationPoint *start = first->X() <= 0 ? first->DeepPoint() : first->TopPoint();
+    if (!start)
+        return false;
+    const int from = first->X() <= 0 ? 1 : 0;
+    // The next station more than 20 aft of AX that is no freeboard station
+    // and has a deep point: its (X, deep Z).
+    auto step = [&](double AX, TVector &AP) {
+        for (int i = from; i < Count(); ++i) {
+            const TStation *s = Station(i);
+            if (s->X() - AX <= 20 || s->SLabel() == 1 || s->SLabel() == 2)
+                continue;
+            const TStationPoint *d = s->DeepPoint();
+            if (!d)
+                continue;
+            AP = geometry::MakeVector3D(s->X(), 0, d->Z());
+            return true;
+        }
+        return false;
+    };
+    TVector p1 = geometry::MakeVector3D(0, 0, start->Z()), p2, p3, p4;
+    while (step(p1.x, p2) && step(p2.x, p3) && step(p3.x, p4)) {
+        const double f = DropAngle(p1, p2), g = DropAngle(p2, p3);
+        if (f > 45 && g >= 0 && g <= 45) {
+            if (f - g >= 30) {
+                X = p2.x;
+                Z = p2.z;
+            } else {
+                const double t = (45 - g) / 45;
+                X = p2.x + (p1.x - p2.x) * t;
+                Z = p2.z + (p1.z - p2.z) * t;
+            }
+            return true;
+        }
+        p1 = p2;
+    }
+    return false;
+}
+
 // ---------------------------------------------------------------- transforms
 
-void TOffsetFile::Shift(double, double, double) {}
-void TOffsetFile::Heel(double, double, double) {}
-double TOffsetFile::Pitch(double, double, double) { return 0.0; }
-void TOffsetFile::ScaleTo(double, double, double) {}
-int TOffsetFile::Rarefy(double) { return 0; }
-void TOffsetFile::DetectDoubleBacks(bool) {}
-int TOffsetFile::DoubleBackCount() const { return 0; }
+// Runs a transform over every station; when one station refuses (a coordinate
+// would leave the usable range) the stations already changed are put back.
+void TOffsetFile::TransformAll(const std::function<void(TStation &)> &AStep) {
+    std::vector<std::unique_ptr<TStation>> saved;
+    saved.reserve(FStations.size());
+    for (const auto &s : FStations) {
+        saved.push_back(std::make_unique<TStation>());
+        saved.back()->CopyFrom(*s);
+    }
+    try {
+        for (const auto &s : FStations)
+            AStep(*s);
+    } catch (...) {
+        for (size_t i = 0; i < FStations.size(); ++i)
+            FStations[i]->CopyFrom(*saved[i]);
+        throw;
+    }
+    Sort();
+    SetDirty();
+}
+
+void TOffsetFile::Shift(double DY, double DZ, double DX) {
+    TransformAll([&](TStation &s) { s.Shift(DY, DZ, DX); });
+}
+
+void TOffsetFile::Heel(double AAngle, double Y0, double Z0) {
+    TransformAll([&](TStation &s) { s.Heel(AAngle, Y0, Z0); });
+}
+
+double TOffsetFile::Pitch(double AAngle, double X0, double Z0) {
+    if (X0 < 0) {
+        // about the middle of the stations (not half their spread, which is
+        // the middle only when the first station stands at 0)
+        X0 = (MinX() + MaxX()) / 2;
+        Z0 = 0;
+    }
+    double worst = 0.0;
+    TransformAll([&](TStation &s) { worst = std::max(worst, s.Pitch(AAngle, X0, Z0)); });
+    return worst;
+}
+
+void TOffsetFile::ScaleTo(double DY, double DZ, double DX) {
+    if (DY == 0 || DZ == 0 || DX == 0)
+        return; // a station ignores a zero factor; so does the file
+    TransformAll([&](TStation &s) { s.ScaleTo(DY, DZ, DX); });
+    LOA *= DX;
+}
+
+int TOffsetFile::Rarefy(double Tolerance) {
+    int total = 0;
+    for (const auto &s : FStations)
+        total += s->RarefyEx(Tolerance);
+    return total;
+}
+
+void TOffsetFile::DetectDoubleBacks(bool ClearIgnoreFlag) {
+    for (const auto &s : FStations)
+        s->DetectDoubleBack(ClearIgnoreFlag);
+}
+
+int TOffsetFile::DoubleBackCount() const {
+    int n = 0;
+    for (const auto &s : FStations)
+        n += s->DoubleBackIndex() >= 0;
+    return n;
+}
 
 // ---------------------------------------------------------------- view mapping
 

@@ -561,3 +561,104 @@ TEST(OffsetPlaneCuts, ButtockOfTheWigleyHullFollowsTheExactSection) {
     for (double x : ends)
         EXPECT_NEAR(std::fabs(w.Xi(x)), 1 / std::sqrt(2.0), 0.01) << x;
 }
+
+// ---------------------------------------------------------------- bow knuckle
+
+TEST(OffsetBowKnuckle, FoundWhereTheSteepForefootMeetsTheFlatKeel) {
+    auto make = [](std::initializer_list<std::pair<double, double>> deep) {
+        auto f = std::make_unique<TOffsetFile>();
+        for (const auto &[x, z] : deep)
+            AddStation(*f, x, {{0, z}, {300, 800, 1}});
+        f->Sort();
+        return f;
+    };
+    double x = 0, z = 0;
+    {   // 68° then 63° (too steep), then 63° then 14°: the knuckle is the corner itself
+        auto f = make({{0, 600}, {200, 100}, {400, -300}, {600, -350}, {800, -380}, {1000, -400}});
+        ASSERT_TRUE(f->BowKnuckle(x, z));
+        EXPECT_EQ(x, 400);
+        EXPECT_EQ(z, -300);
+        // a freeboard station is stepped over
+        AddStation(*f, 300, {{0, 2000}, {300, 2100, 1}}, 0, 1);
+        f->Sort();
+        ASSERT_TRUE(f->BowKnuckle(x, z));
+        EXPECT_EQ(x, 400);
+        EXPECT_EQ(z, -300);
+    }
+    {   // 50.2° then 29.9°: a soft turn, moved toward the previous point by (45 − g)/45
+        auto f = make({{0, 0}, {200, -240}, {400, -355}, {600, -360}, {800, -365}});
+        ASSERT_TRUE(f->BowKnuckle(x, z));
+        const double g = std::atan2(115.0, 200.0) * 180 / M_PI, t = (45 - g) / 45;
+        EXPECT_NEAR(x, 200 - 200 * t, 1e-9);
+        EXPECT_NEAR(z, -240 + 240 * t, 1e-9);
+    }
+    {   // a first station aft of 0 starts from its top point at X 0
+        auto f = make({{100, -100}, {300, -400}, {500, -420}, {700, -430}, {900, -440}});
+        ASSERT_TRUE(f->BowKnuckle(x, z)); // 0,800 → 100,−100: 83.7°; then 56° …
+        EXPECT_EQ(x, 300);
+        EXPECT_EQ(z, -400);
+    }
+    {   // an even slope of 30° has no knuckle; three stations are too few
+        auto f = make({{0, 0}, {200, -115}, {400, -231}, {600, -346}, {800, -462}});
+        EXPECT_FALSE(f->BowKnuckle(x, z));
+        auto g = make({{0, 600}, {200, 100}, {400, -300}});
+        EXPECT_FALSE(g->BowKnuckle(x, z));
+    }
+}
+
+// ---------------------------------------------------------------- transforms
+
+TEST(OffsetTransforms, ShiftThereAndBackKeepsTheDigestAndAFailedShiftChangesNothing) {
+    TWigley w;
+    auto f = MakeWigleyHull(w);
+    AddStation(*f, 3333, {{0, -500}, {400, 600, 1}}, sidPort);
+    f->Sort();
+    const QString digest = f->SHA256();
+    f->Shift(10, -20, 30);
+    EXPECT_NE(f->SHA256(), digest);
+    EXPECT_EQ(f->MinX(), w.StationX(0) + 30);
+    f->Shift(-10, 20, -30);
+    EXPECT_EQ(f->SHA256(), digest);
+    EXPECT_THROW(f->Shift(0, 0, 2e9), EOffsetError); // X beyond the usable range
+    EXPECT_EQ(f->SHA256(), digest);
+}
+
+TEST(OffsetTransforms, PitchWithoutPivotTurnsAboutTheMiddleOfTheStations) {
+    TOffsetFile f;
+    for (double x : {1000.0, 2000.0, 3000.0})
+        AddStation(f, x, {{100, 0}, {100, 500, 1}});
+    const double worst = f.Pitch(10, -1, 0);
+    EXPECT_EQ(f.Station(1)->Point(0)->Z(), 0); // the pivot: (1000 + 3000)/2, not (3000 − 1000)/2
+    const double z1 = f.Station(0)->Point(0)->Z(), z3 = f.Station(2)->Point(0)->Z();
+    EXPECT_NEAR(std::fabs(z3), 1000 * std::sin(10 * M_PI / 180), 0.5);
+    EXPECT_EQ(z1, -z3);
+    // the largest X change: the point at distance √(1000² + 500²) turned to 26.57° + 10°
+    EXPECT_NEAR(worst, 1000 - std::hypot(1000, 500) * std::cos(std::atan2(500, 1000) + 10 * M_PI / 180), 1e-6);
+}
+
+TEST(OffsetTransforms, ScaleAlsoScalesTheLengthAndRarefyCountsEveryStation) {
+    TOffsetFile f;
+    f.LOA = 12;
+    AddStation(f, 1000, {{0, 0}, {10, 10}, {20, 20}, {30, 30, 1}});
+    AddStation(f, 2000, {{0, 0}, {15, 10}, {30, 20}, {45, 30, 1}});
+    f.ScaleTo(2, 3, 0.5);
+    EXPECT_DOUBLE_EQ(f.LOA, 6);
+    EXPECT_EQ(f.Station(1)->X(), 1000);
+    EXPECT_EQ(f.Station(1)->Point(3)->Y(), 90);
+    EXPECT_EQ(f.Station(1)->Point(3)->Z(), 90);
+    EXPECT_EQ(f.Rarefy(0.5), 2); // one straight-line point per station; the sheer stays
+    EXPECT_EQ(f.Station(0)->Count(), 3);
+    EXPECT_EQ(f.Station(1)->Count(), 3);
+}
+
+TEST(OffsetTransforms, DoubleBacksAreCountedWithTurnsTakenOnTheCircle) {
+    TOffsetFile f;
+    // heads straight up, then straight down, then up again: a double-back
+    AddStation(f, 0, {{0, 0}, {0, 100}, {0, 50}, {0, 150}, {10, 300, 1}});
+    // zig-zags downward about the 180° direction (174°, −174°, 174°): 12° turns, none
+    AddStation(f, 1000, {{100, 1000}, {110, 900}, {100, 800}, {110, 700}});
+    f.DetectDoubleBacks(true);
+    EXPECT_EQ(f.Station(0)->DoubleBackIndex(), 1);
+    EXPECT_EQ(f.Station(1)->DoubleBackIndex(), -1);
+    EXPECT_EQ(f.DoubleBackCount(), 1);
+}
