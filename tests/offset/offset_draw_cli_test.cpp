@@ -95,6 +95,32 @@ TEST(OffsetDrawCli, LegacyTextFileDraws) {
     EXPECT_TRUE(QImage(out).size() == QSize(800, 600));
 }
 
+TEST(OffsetDrawCli, SparseFilesDrawEveryView) {
+    QTemporaryDir dir;
+    const QByteArray head = "<?xml version=\"1.0\"?>\n<ZAN>\n <offset time=\"09:40\" date=\"14.12.26\" measurer=\"JDS\" "
+                            "machine=\"3\" filename=\"S\" yachtname=\"S\" series=\"1\" loa=\"10\">\n";
+    const QByteArray tail = " </offset>\n</ZAN>\n";
+    const QString none = Write(dir, "none.off", head + tail);
+    // A station of one point, one of two points and one without points.
+    const QString sparse = Write(dir, "sparse.off",
+                                 head +
+                                     "  <station x=\"300\" label=\"1\" id=\"0\"><point y=\"100\" z=\"500\" code=\"1\"/></station>\n"
+                                     "  <station x=\"800\" label=\"2\" id=\"0\"><point y=\"0\" z=\"-71\" code=\"0\"/>"
+                                     "<point y=\"122\" z=\"37\" code=\"0\"/></station>\n"
+                                     "  <station x=\"1800\" label=\"0\" id=\"0\"></station>\n" +
+                                     tail);
+    const QList<QStringList> views = {{"--view", "body", "--silhouette"}, {"--view", "profile"}, {"--view", "plan"},
+                                      {"--view", "areas"}, {"--view", "3d", "--waterlines", "--buttocks"}};
+    for (const QString &file : {none, sparse})
+        for (const QStringList &view : views) {
+            SCOPED_TRACE((file + " " + view.join(' ')).toStdString());
+            const QString out = dir.filePath("out.png");
+            const TRun run = RunRav(QStringList{"offset", "draw", file, "-o", out, "--force"} + view);
+            EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+            EXPECT_EQ(QImage(out).size(), QSize(800, 600));
+        }
+}
+
 TEST(OffsetDrawCli, BadInputExitsTwoAndWritesNothing) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
