@@ -471,7 +471,7 @@ void TOffsetFile::DrawProfile(int AStationIndex) {
                 DrawLine(p, MapPoint(*this, TVisualKind::fvkProfile, *v.Point1),
                          MapPoint(*this, TVisualKind::fvkProfile, *v.Point2));
     };
-    if (HasFloater()) {
+    if (IsFloater()) {
         outline(OutlineVectorsPort());
         outline(OutlineVectorsStbd());
     } else {
@@ -506,7 +506,7 @@ void TOffsetFile::DrawPlanOutline(int AStationIndex) {
     const TPainterScope scope(p);
     p.setBrush(kWhite);
     Axis(TVisualKind::fvkPlan);
-    const bool floater = HasFloater();
+    const bool floater = IsFloater();
 
     // The line of a station across its breadth; false without a non-poke point.
     const auto breadth = [&](const TStation *s, QPoint &a, QPoint &b) {
@@ -680,7 +680,8 @@ void TOffsetFile::Draw3D(const geometry::TMatrix &ATransform, const TVector &COR
     geometry::TPainterSurface surface(p);
     TPantoGraph pg(surface);
     Setup3D(pg, ATransform, COR);
-    const bool floater = HasFloater();
+    // A floater file (an outrigger hull) shows its starboard side at negative Y.
+    const bool floater = IsFloater();
     const TDrawSide side = DrawSide();
 
     // The stations.

@@ -284,6 +284,27 @@ TEST(OffsetDrawPlan, StationLinesAcrossTheBreadthAndEmphasis) {
     EXPECT_EQ(image.pixelColor(p + QPoint(-1, 0)), kEmphasis);
 }
 
+TEST(OffsetDrawPlan, FloaterFileShowsTheStarboardSideAtNegativeY) {
+    for (bool floater : {false, true}) {
+        SCOPED_TRACE(floater);
+        auto f = std::make_unique<TOffsetFile>();
+        for (double x : {1000.0, 2000.0})
+            for (int sid : {1, 2}) {
+                TStation *s = f->CreateStation(x, sid);
+                for (const TP &p : kSection)
+                    s->CreatePoint(p.Y, p.Z)->SetCode(p.Code);
+            }
+        f->Sort();
+        f->SetIsFloater(floater);
+        const QImage image = Picture(*f, [&] { f->DrawPlanOutline(-1); });
+        const QColor green(0, 255, 0);
+        EXPECT_EQ(Near(image, f->PlanC(1000, -550), green, 0), floater);
+        // The port station at positive Y; without the floater the starboard
+        // station is drawn over it there.
+        EXPECT_EQ(image.pixelColor(f->PlanC(1000, 550)), floater ? kRed : green);
+    }
+}
+
 // ---------------------------------------------------------------- curve of areas
 
 TEST(OffsetDrawAreas, CurvesFillsAndStationLines) {
