@@ -254,16 +254,38 @@ void TStation::DrawSection(bool EraseBkg, bool AsSelected, bool ShowPoints) {
     f->Axis(TVisualKind::fvkStation);
     const int width = AsSelected ? 2 : 1;
     SetPen(p, Color(), width, scale);
-    for (int i = 0; i < Count(); ++i) {
-        TStationPoint *pt = Point(i);
-        TStPntDrOptions options;
-        if (ShowPoints)
-            options |= pdoCircle;
-        if (i == 0)
-            f->PenPos = MapPoint(*f, TVisualKind::fvkStation, *pt);
-        else if (!pt->IsPoke() && !Point(i - 1)->IsPoke() && !pt->IsSeparation())
-            options |= pdoLine;
-        pt->Draw(TVisualKind::fvkStation, options, pt->IsPoke() ? TDrawColor::Of(kBlack) : TDrawColor::Default(), width);
+    // A point is joined to the one before unless either is a poke or it is a
+    // separation point.
+    const auto joined = [&](int i) {
+        return i > 0 && !Point(i)->IsPoke() && !Point(i - 1)->IsPoke() && !Point(i)->IsSeparation();
+    };
+    if (!ShowPoints) {
+        // Without marks each run of joined points is one polyline.
+        QPolygon run;
+        const auto flush = [&] {
+            if (run.size() > 1)
+                p.drawPolyline(run);
+            run.clear();
+        };
+        for (int i = 0; i < Count(); ++i) {
+            if (!joined(i))
+                flush();
+            run << MapPoint(*f, TVisualKind::fvkStation, *Point(i));
+        }
+        flush();
+        if (Count() > 0)
+            f->PenPos = MapPoint(*f, TVisualKind::fvkStation, *Last());
+    } else {
+        for (int i = 0; i < Count(); ++i) {
+            TStationPoint *pt = Point(i);
+            TStPntDrOptions options = pdoCircle;
+            if (i == 0)
+                f->PenPos = MapPoint(*f, TVisualKind::fvkStation, *pt);
+            else if (joined(i))
+                options |= pdoLine;
+            pt->Draw(TVisualKind::fvkStation, options, pt->IsPoke() ? TDrawColor::Of(kBlack) : TDrawColor::Default(),
+                     width);
+        }
     }
     if (TStationPoint *sep = SeparationPoint(); sep && sep != Last())
         sep->LineTo(TVisualKind::fvkStation, Last(), {}, TDrawColor::Default(), width);
