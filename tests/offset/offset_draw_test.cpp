@@ -113,6 +113,19 @@ TEST(OffsetDrawSection, JoinsPointsInTheStationColourButNotAcrossAPoke) {
     EXPECT_EQ(CountColor(image, kBlack), 0);
 }
 
+TEST(OffsetDrawSection, SeparationPointJoinsTheLastPoint) {
+    auto f = Hull({1000, 2000}, {{100, -800}, {600, -500}, {900, 0}, {1500, -300, 18}, {1800, 0}, {1500, 200}});
+    TStation *s = f->Station(0);
+    for (bool marks : {false, true}) {
+        SCOPED_TRACE(marks);
+        const QImage image = Picture(*f, [&] { s->DrawSection(true, false, marks); });
+        const auto at = [&](int i) { return f->SectC(s->Point(i)->Y(), s->Point(i)->Z()); };
+        EXPECT_TRUE(Near(image, Mid(at(5), at(3)), kRed));   // last point to the separation point
+        EXPECT_TRUE(Near(image, Mid(at(3), at(4)), kRed));   // on from the separation point
+        EXPECT_FALSE(Near(image, Mid(at(2), at(3)), kRed, 1)); // not from the hull to the floater
+    }
+}
+
 TEST(OffsetDrawSection, PointMarks) {
     // Point 1 forces the clip point (solid); the last is the sheer.
     struct TCase {
