@@ -246,10 +246,13 @@ public:
     const std::vector<TOutlineVector> &OutlineVectorsStbd() const;
 
     // ---- transforms of the whole hull
+    // Each applies the station transform to every station, all or nothing: a
+    // coordinate leaving the usable range raises EOffsetError and leaves the
+    // stations as they were. The appendages stay where they are.
     void Shift(double DY, double DZ, double DX);
     void Heel(double AAngle, double Y0, double Z0);
-    // Pitch about (X0, Z0); a negative X0 pivots about the middle of the
-    // stations at Z 0. Returns the largest X change of a station.
+    // Pitch about (X0, Z0); a negative X0 pivots about ((MinX + MaxX)/2, 0).
+    // Returns the largest X change of a station's point.
     double Pitch(double AAngle, double X0, double Z0);
     void ScaleTo(double DY, double DZ, double DX); // LOA scales with DX
     int Rarefy(double Tolerance);                  // the points removed

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 using geometry::TVector;
 
@@ -477,7 +478,7 @@ const std::vector<TOutlineVector> &TOffsetFile::OutlineVectorsStbd() const { ret
 // ---------------------------------------------------------------- bow knuckle
 
 namespace {
-constexpr double DegPerRad = 180.0 / 3.14159265358979323846;
+constexpr double DegPerRad = 180.0 / std::numbers::pi;
 
 // Angle of the profile from a to b, degrees: atan2(drop in Z, run in X).
 double DropAngle(const TVector &a, const TVector &b) { return std::atan2(a.z - b.z, b.x - a.x) * DegPerRad; }
@@ -560,8 +561,8 @@ void TOffsetFile::Heel(double AAngle, double Y0, double Z0) {
 
 double TOffsetFile::Pitch(double AAngle, double X0, double Z0) {
     if (X0 < 0) {
-        // about the middle of the stations (not half their spread, which is
-        // the middle only when the first station stands at 0)
+        // about the middle of the hull's length (not half its spread, which
+        // is the middle only when the hull starts at X 0)
         X0 = (MinX() + MaxX()) / 2;
         Z0 = 0;
     }

@@ -662,3 +662,26 @@ TEST(OffsetTransforms, DoubleBacksAreCountedWithTurnsTakenOnTheCircle) {
     EXPECT_EQ(f.Station(1)->DoubleBackIndex(), -1);
     EXPECT_EQ(f.DoubleBackCount(), 1);
 }
+
+// ---------------------------------------------------------------- a file without stations
+
+TEST(OffsetGeometryEmptyFile, EveryOperationAnswersWithoutStations) {
+    TOffsetFile f;
+    f.SetDrawRect(QRect(5, 7, 420, 420));
+    EXPECT_DOUBLE_EQ(f.Scale(), 4); // the default box 0..100 in each direction
+    EXPECT_DOUBLE_EQ(f.SectionScale(), 4);
+    EXPECT_EQ(f.ProfC(0, 100), QPoint(415, 17));
+    EXPECT_EQ(f.CurveC(50, 0), QPoint(425 - 200 - 10, 17)); // no areas: the curve starts at 0
+    EXPECT_TRUE(f.OutlineVectors().empty());
+    EXPECT_TRUE(f.HorzPlaneIntersect(0, TDrawSide::dsBoth).empty());
+    EXPECT_TRUE(f.VertPlaneIntersect(0, TDrawSide::dsBoth).empty());
+    EXPECT_TRUE(f.Waterplane(TMuPart::mOuter, 0).empty());
+    EXPECT_EQ(f.CanInterpolateStation(0), TIntStationStatus::issNo);
+    EXPECT_EQ(f.InterpolateStation(0, false), nullptr);
+    double x, z;
+    EXPECT_FALSE(f.BowKnuckle(x, z));
+    EXPECT_EQ(f.Rarefy(1), 0);
+    EXPECT_EQ(f.Pitch(5, -1, 0), 0);
+    EXPECT_EQ(f.DoubleBackCount(), 0);
+    EXPECT_EQ(f.Count(), 0);
+}
