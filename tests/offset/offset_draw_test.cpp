@@ -474,6 +474,25 @@ TEST(OffsetDraw3D, StationsOnlyWhenAsked) {
     }
 }
 
+TEST(OffsetDraw3D, BoxCentreLiesAtThePictureCentre) {
+    // A short station line through the centre of the box (0..100 each way).
+    auto f = Hull({50}, {{50, 40}, {50, 60}}, 1);
+    const geometry::TVector c = f->Box().Center();
+    ASSERT_DOUBLE_EQ(c.x, 50);
+    ASSERT_DOUBLE_EQ(c.y, 50);
+    ASSERT_DOUBLE_EQ(c.z, 50);
+    for (const QSize size : {QSize(800, 600), QSize(300, 600), QSize(400, 400)}) {
+        SCOPED_TRACE(size.width());
+        for (double azimuth : {45.0, 200.0}) {
+            const QImage image = Picture(
+                *f, [&] { f->Draw3D(offsetdraw::ViewTransform(azimuth, 15, 10, 75), c, d3Stations); }, size.width(),
+                size.height());
+            // The station's outline (top to deep point) lies over the station line.
+            EXPECT_TRUE(Near(image, QPoint(size.width() / 2, size.height() / 2), kBlack, 2));
+        }
+    }
+}
+
 TEST(OffsetDraw3D, AppendageAloneDrawsAsInTheFileView) {
     auto f = std::make_unique<TOffsetFile>();
     auto a = std::make_unique<TAppendage>();
