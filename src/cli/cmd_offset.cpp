@@ -352,6 +352,7 @@ TCommand RegisterOffsetCommand(CLI::App &app) {
         RegisterOffsetValidateCommand(*offset),
         RegisterOffsetMergeCommand(*offset),
         RegisterOffsetTrimCommand(*offset),
+        RegisterOffsetDrawCommand(*offset),
         RegisterOffsetTransformCommand(*offset),
     };
 
