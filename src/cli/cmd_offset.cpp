@@ -326,6 +326,7 @@ TCommand RegisterOffsetCommand(CLI::App &app) {
 
     // the subcommands kept in files of their own
     const std::vector<TCommand> more{
+        RegisterOffsetHydroCommand(*offset),
     };
 
     return {offset, [o, info, convert, csv, more]() {

@@ -37,4 +37,5 @@ void RefuseExisting(const QString &out, bool force);
 
 namespace cli {
 // The subcommands of `rav offset` kept in files of their own.
+TCommand RegisterOffsetHydroCommand(CLI::App &offset);
 } // namespace cli
