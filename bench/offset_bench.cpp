@@ -7,9 +7,13 @@
 //   - the binary load against the text load of the same hull (bar 1: no slower);
 //   - the file digest (SHA256) against QCryptographicHash over as many bytes
 //     as the digest covers (bar 2).
+// And on a generated hull of 200 stations of 100 points each, in the same run:
+//   - the XML load with one hydrostatic condition (heeled and trimmed) after it,
+//     against the load alone (bar 1.5).
 // After the benchmarks the ratios are printed with their bars; the program
 // exits with 1 when a bar does not hold.
 
+#include "offset/hydrostatics.h"
 #include "offset/offset_file.h"
 
 #include "bench_support.h"
@@ -31,11 +35,13 @@ namespace {
 
 constexpr int kStations = 200;
 constexpr int kPoints = 200;
+constexpr int kAnalysisPoints = 100; // the hull of the analysis benchmarks
 
 // A smooth metric hull: 20 m long, 3 m beam, stations every 100 mm, points
-// every 15 mm of height from 1 m below the waterline, the top one the sheer.
-// Every value fits each format (whole millimetres, half-breadths below 1775).
-std::unique_ptr<TOffsetFile> GeneratedHull() {
+// every 15 mm of height from 1 m below the waterline (every 30 mm with 100
+// points), the top one the sheer. Every value fits each format (whole
+// millimetres, half-breadths below 1775).
+std::unique_ptr<TOffsetFile> GeneratedHull(int points = kPoints) {
     auto f = std::make_unique<TOffsetFile>();
     f->LTime = QStringLiteral("12:00");
     f->LDate = QStringLiteral("01.01.26");
@@ -48,11 +54,12 @@ std::unique_ptr<TOffsetFile> GeneratedHull() {
         const double x = 100.0 * (i + 1);
         const double xi = 2 * x / (100.0 * (kStations + 1)) - 1;
         TStation *s = f->CreateStation(x, 0);
-        for (int k = 0; k < kPoints; ++k) {
-            const double z = -1000.0 + 15.0 * k;
+        const double dz = 15.0 * kPoints / points;
+        for (int k = 0; k < points; ++k) {
+            const double z = -1000.0 + dz * k;
             const double zeta = z < 0 ? z / 1000.0 : 0.0;
             const double y = 1500.0 * (1 - xi * xi) * (1 - zeta * zeta) + 0.1 * k;
-            s->CreatePoint(std::round(y), z)->SetCode(k == kPoints - 1 ? 1 : 0);
+            s->CreatePoint(std::round(y), z)->SetCode(k == points - 1 ? 1 : 0);
         }
     }
     f->Sort();
@@ -121,6 +128,7 @@ std::map<std::string, TBar> &Bars() {
         {"BM_TextLoadAgainstStrtod", {"text load / line-split strtod loop", 3.0}},
         {"BM_BinaryAgainstTextLoad", {"binary load / text load", 1.0}},
         {"BM_DigestAgainstQCryptographicHash", {"SHA256 / QCryptographicHash (same bytes)", 2.0}},
+        {"BM_HydrostaticsAgainstLoad", {"load + hydrostatics / load (100 points)", 1.5}},
     };
     return bars;
 }
@@ -176,6 +184,29 @@ void BM_DigestAgainstQCryptographicHash(benchmark::State &state) {
 }
 BENCHMARK(BM_DigestAgainstQCryptographicHash)->Unit(benchmark::kMillisecond);
 
+// The XML bytes of the 200 × 100 hull of the analysis benchmarks.
+const QByteArray &AnalysisXml() {
+    static const QByteArray bytes = GeneratedHull(kAnalysisPoints)->ToXMLBytes();
+    return bytes;
+}
+
+void BM_HydrostaticsAgainstLoad(benchmark::State &state) {
+    const QByteArray &bytes = AnalysisXml();
+    THydroCondition condition;
+    condition.Heel = 20;
+    condition.Trim = 1;
+    MeasureAgainstFloor(
+        state, "load_hydro",
+        [&] {
+            TOffsetFile f;
+            f.LoadFromBytes(bytes, false, QStringLiteral("bench.off"));
+            benchmark::DoNotOptimize(ComputeHydrostatics(f, condition).Volume);
+        },
+        "load", [&] { Load(bytes, "bench.off"); });
+    Keep(state, "BM_HydrostaticsAgainstLoad");
+}
+BENCHMARK(BM_HydrostaticsAgainstLoad)->Unit(benchmark::kMillisecond);
+
 // Where a load's time goes (no bars): the text reader alone, into a fresh
 // file, without the sort, clip points and digest that a load adds; and the
 // digest alone.
@@ -228,7 +259,7 @@ int main(int argc, char **argv) {
         }
         const bool ok = b.ratio <= b.bar;
         holds = holds && ok;
-        std::printf("%-45s ratio %5.2f  (bar %.0f)  %s\n", b.what, b.ratio, b.bar,
+        std::printf("%-45s ratio %5.2f  (bar %g)  %s\n", b.what, b.ratio, b.bar,
                     ok ? "within the bar" : "OVER THE BAR");
     }
     return holds ? 0 : 1;
