@@ -138,7 +138,7 @@ TEST(Hydrostatics, TrimAboutMidshipKeepsTheVolume) {
         EXPECT_NEAR(h.Volume, upright.Volume, 1e-3 * upright.Volume) << theta;
         // by the stern the buoyancy moves aft (X grows aft), about BML·tan θ
         EXPECT_NEAR(h.LCB - upright.LCB, upright.BML * std::tan(Rad(theta)),
-                    0.05 * upright.BML * std::fabs(std::tan(Rad(theta))))
+                    0.01 * upright.BML * std::fabs(std::tan(Rad(theta))))
             << theta;
     }
 }
