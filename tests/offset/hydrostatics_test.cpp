@@ -259,6 +259,25 @@ TEST(Hydrostatics, RunsBetweenPokesAndPropellerPointsAreClosedSeparately) {
     EXPECT_NEAR(h.Sections[0].Area, 2 * (100 * 500 + 100 * 300), 1e-9);
 }
 
+TEST(Hydrostatics, DegenerateStationsGiveEmptySections) {
+    // a station of one point and one of pokes only: sections without area or
+    // breadth, every result still a number
+    auto f = Box(1000, 1000);
+    f->CreateStation(500, 0)->CreatePoint(800, -200);
+    TStation *pokes = f->CreateStation(1500, 0);
+    pokes->CreatePoint(-200, -900);
+    pokes->CreatePoint(-300, 100);
+    f->Sort();
+    const THydrostatics h = Compute(*f, 2, 10);
+    ASSERT_EQ(h.Sections.size(), 7u);
+    for (size_t i : {size_t{1}, size_t{3}}) {
+        EXPECT_EQ(h.Sections[i].Area, 0) << i;
+        EXPECT_EQ(h.Sections[i].Breadth, 0) << i;
+    }
+    for (double v : {h.Volume, h.LCB, h.VCB, h.TCB, h.Awp, h.LCF, h.TCF, h.BMT, h.BML, h.Cb})
+        EXPECT_TRUE(std::isfinite(v));
+}
+
 TEST(Hydrostatics, DraftIsMeasuredFromTheLowestHullPointNotFromPokes) {
     auto f = Box(1000, 1000);
     // a poke far below the keel is a marker, not hull
