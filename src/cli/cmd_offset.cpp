@@ -168,6 +168,15 @@ QJsonObject InfoJson(TOffsetFile &f, const QString &path) {
     o["max_area"] = Num(f.MaxArea(false));
     o["min_area"] = Num(f.MinArea());
     o["bmax"] = Num(f.BMAX());
+    double xf, zf, xa, za;
+    o["profile_waterline"] = f.CalcProfWaterline(xf, zf, xa, za)
+                                 ? QJsonValue(QJsonObject{{"xf", Num(xf)}, {"zf", Num(zf)}, {"xa", Num(xa)}, {"za", Num(za)}})
+                                 : QJsonValue(QJsonValue::Null);
+    double kx, kz;
+    o["bow_knuckle"] = f.BowKnuckle(kx, kz) ? QJsonValue(QJsonObject{{"x", Num(kx)}, {"z", Num(kz)}})
+                                            : QJsonValue(QJsonValue::Null);
+    f.DetectDoubleBacks(false);
+    o["double_back_count"] = f.DoubleBackCount();
     QJsonArray stations;
     for (int i = 0; i < f.Count(); ++i)
         stations.append(StationJson(*f.Station(i)));
@@ -207,6 +216,20 @@ QString InfoText(TOffsetFile &f, const QString &path) {
     };
     t << "Areas:       largest " << area(f.MaxArea(false)) << ", smallest " << area(f.MinArea()) << " "
       << (f.Metric() ? QStringLiteral("mm²") : QStringLiteral("(1/100 ft)²")) << "; BMAX " << Text(f.BMAX()) << " " << unit << "\n";
+    double xf, zf, xa, za;
+    if (f.CalcProfWaterline(xf, zf, xa, za))
+        t << "Waterline:   from X " << Text(xf) << ", Z " << Text(zf) << " to X " << Text(xa) << ", Z " << Text(za)
+          << " " << unit << "\n";
+    else
+        t << "Waterline:   unknown (forward or aft freeboard stations missing)\n";
+    double kx, kz;
+    if (f.BowKnuckle(kx, kz))
+        t << "Bow knuckle: X " << Text(kx) << ", Z " << Text(kz) << " " << unit << "\n";
+    else
+        t << "Bow knuckle: none\n";
+    f.DetectDoubleBacks(false);
+    const int doubleBacks = f.DoubleBackCount();
+    t << "Double-backs: " << doubleBacks << (doubleBacks == 1 ? " station" : " stations") << "\n";
     QStringList flags;
     if (f.IsAppendage())
         flags << QStringLiteral("appendage");
@@ -327,6 +350,7 @@ TCommand RegisterOffsetCommand(CLI::App &app) {
     // the subcommands kept in files of their own
     const std::vector<TCommand> more{
         RegisterOffsetHydroCommand(*offset),
+        RegisterOffsetTransformCommand(*offset),
     };
 
     return {offset, [o, info, convert, csv, more]() {

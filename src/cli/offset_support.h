@@ -38,4 +38,5 @@ void RefuseExisting(const QString &out, bool force);
 namespace cli {
 // The subcommands of `rav offset` kept in files of their own.
 TCommand RegisterOffsetHydroCommand(CLI::App &offset);
+TCommand RegisterOffsetTransformCommand(CLI::App &offset);
 } // namespace cli

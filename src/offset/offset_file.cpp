@@ -405,6 +405,7 @@ void TOffsetFile::Clear() {
 void TOffsetFile::SetDirty() {
     FDirty = true;
     FHasBox = false;
+    FHasOutline = {};
     if (!FLoading && OnChange)
         OnChange(*this);
 }

@@ -21,6 +21,8 @@
 #include "offset/offset_station.h"
 
 #include <QByteArray>
+#include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +34,14 @@
 namespace xml {
 class Node;
 }
+namespace geometry {
+class TPantoGraph;
+}
+
+// A line between two hull points (a waterline or buttock segment).
+struct TVectorPair {
+    geometry::TVector P1{}, P2{};
+};
 
 enum class TOffsetFormat { ofXML, ofText, ofBinary, ofOFE };
 // "xml", "text", "binary", "ofe"
@@ -160,6 +170,71 @@ public:
     bool FB0(double &FF, double &FA) const;
     bool CalcProfWaterline(double &XF, double &ZF, double &XA, double &ZA) const override;
 
+    // ---- interpolated stations
+    TIntStationStatus CanInterpolateStation(double X) const;
+    // The station at X: the measured one when a station stands there, else a
+    // new station (owned by the file; callers delete it when done) between the
+    // two around X; nullptr when X lies outside MinX..MaxX or there are fewer
+    // than two stations. CBOnly leaves out the appendage.
+    TStation *InterpolateStation(double X, bool CBOnly);
+    TStation *InterpolateStation2(TStation *s1, TStation *s2, double X, bool CBOnly);
+
+    // ---- hull lines
+    // The knuckle of the bow profile; false when none is found.
+    bool BowKnuckle(double &X, double &Z) const;
+    // One half-breadth per station X at height Z (both sides).
+    std::vector<TY3> Waterplane(TMuPart mu, double Z) const;
+    // The waterline at height Z of a side; the side becomes DrawSide.
+    std::vector<TVectorPair> HorzPlaneIntersect(double Z, TDrawSide ASide);
+    // The buttock line at Y of a side: one entry per station met.
+    std::vector<TVPIntersection> VertPlaneIntersect(double Y, TDrawSide ASide) const;
+    // Where the outline between two stations reaches height Z when exactly one
+    // of them does: Y and X (as an offset from Station1's X); both MissingY and
+    // false otherwise.
+    bool OutlineXYat(const TStation *Station1, const TStation *Station2, double Z, double &Y, double &X) const;
+    // Where the outline between two stations crosses the plane Y when the
+    // plane misses exactly one of them: Z and X (an offset from Station1's X);
+    // both MissingY and false otherwise.
+    bool OutlineXZat(const TStation *Station1, const TStation *Station2, double Y, double &Z, double &X) const;
+    // The lines joining the stations' outline points, for both sides, port
+    // and starboard; built on first request, rebuilt after a change.
+    const std::vector<TOutlineVector> &OutlineVectors() const;
+    const std::vector<TOutlineVector> &OutlineVectorsPort() const;
+    const std::vector<TOutlineVector> &OutlineVectorsStbd() const;
+
+    // ---- transforms of the whole hull
+    // Each applies the station transform to every station, all or nothing: a
+    // coordinate leaving the usable range raises EOffsetError and leaves the
+    // stations as they were. The appendages stay where they are.
+    void Shift(double DY, double DZ, double DX);
+    void Heel(double AAngle, double Y0, double Z0);
+    // Pitch about (X0, Z0); a negative X0 pivots about ((MinX + MaxX)/2, 0).
+    // Returns the largest X change of a station's point.
+    double Pitch(double AAngle, double X0, double Z0);
+    void ScaleTo(double DY, double DZ, double DX); // LOA scales with DX
+    int Rarefy(double Tolerance);                  // the points removed
+    void DetectDoubleBacks(bool ClearIgnoreFlag);
+    int DoubleBackCount() const;
+
+    // ---- view mapping (pixels of the drawing rectangle)
+    static constexpr int ViewMargin = 10;
+    int ProfXOff = ViewMargin, ProfYOff = ViewMargin, SectXOff = ViewMargin, SectYOff = ViewMargin;
+    const QRect &DrawRect() const { return FDrawRect; }
+    void SetDrawRect(const QRect &ARect); // resets the four offsets to the margin
+    double Scale() const;                 // profile and plan
+    double SectionScale() const;
+    QPoint ProfC(double X, double Z) const;
+    QPoint PlanC(double X, double Y) const;
+    QPoint SectC(double Y, double Z) const;
+    QPoint CurveC(double X, double Area) const;
+    // The inverses of ProfC and SectC, rounded to a tenth; 0, 0 with no scale.
+    void PointToXZ(const QPoint &p, double &X, double &Z) const;
+    void PointToYZ(const QPoint &p, double &Y, double &Z) const;
+    QRect ProfileDrawingRect() const;
+    // The pantograph's pixel of vec (shifted by Zero for an overlay).
+    void WTORP(geometry::TPantoGraph &PG, const geometry::TVector &vec, int &i, int &j) const;
+    TStation *FindStationByCoord(int px, int py) const;
+
     // ---- reading
     const QString &Filename() const { return FFilename; }
     // Reads a file of any format (.ofe by its extension, without regard to
@@ -258,6 +333,12 @@ private:
     bool FOverlayed = false;
     geometry::TVector FZero{};
     TDrawSide FDrawSide = TDrawSide::dsBoth;
+    QRect FDrawRect;
+    // Outline vectors per side (dsBoth, dsPort, dsStbd), dropped when dirty.
+    mutable std::array<std::vector<TOutlineVector>, 3> FOutline;
+    mutable std::array<bool, 3> FHasOutline{};
+    const std::vector<TOutlineVector> &OutlineOf(TDrawSide ASide) const;
+    void TransformAll(const std::function<void(TStation &)> &AStep);
     std::vector<std::unique_ptr<TStation>> FStations;
     mutable std::vector<TStation *> FStationPtrs;
     TAppendageList FAppendages;

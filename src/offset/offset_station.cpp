@@ -728,7 +728,10 @@ int TStation::DetectDoubleBack(bool ClearIgnoreFlag) {
         const double a01 = Direction(Point(i), Point(i + 1));
         const double a12 = Direction(Point(i + 1), Point(i + 2));
         const double a23 = Direction(Point(i + 2), Point(i + 3));
-        if (std::fabs(a12 - a01) > 110 && std::fabs(a23 - a12) > 110) {
+        // turns measured on the circle: from 175° to −175° is a turn of 10°
+        const double t1 = std::fabs(std::remainder(a12 - a01, 360.0));
+        const double t2 = std::fabs(std::remainder(a23 - a12, 360.0));
+        if (t1 > 110 && t2 > 110) {
             FDoubleBackIndex = i + 1;
             break;
         }

@@ -94,6 +94,19 @@ struct TOutlineVector {
     TOutlineVectorLocation Location = TOutlineVectorLocation::splNeutral;
 };
 
+// One station cut by a vertical plane Y = const (see TStation::InterpolateZ):
+// the highest, the lowest point of the part at or outboard of the plane, and,
+// when that part passes an appendage, the canoe-body point above the poke and
+// the appendage's top point.
+struct TVPIntersection {
+    geometry::TVector Sheer{}, Canoe{}, TopAppendage{}, Deep{};
+    bool Poke = false;   // the cut passes an appendage
+    bool Active = false; // the cut meets the station
+};
+
+// Whether a station can be interpolated at an X (see TOffsetFile::CanInterpolateStation).
+enum class TIntStationStatus { issNo, issOK, issOKPoke };
+
 // Station side identifier.
 enum TStationID : int { sidUndefined = 0, sidPort = 1, sidStarboard = 2, sidBoth = 3 };
 
@@ -207,6 +220,8 @@ public:
     double InterpolateY(double AZ) const;
     TY3 InterpolateYMu(TMuPart mu, double AZ) const;
     double CanoeZAt(double AY) const;
+    // The part of the section at or outboard of the plane Y = AY.
+    TVPIntersection InterpolateZ(double AY) const;
     // The waterline height at this station's X (the mean height of both ends when
     // they share one X).
     double WaterlineZ() const;

@@ -111,7 +111,8 @@ TEST(OffsetInfo, JsonHasEveryKeyInItsShapeForBothExamples) {
         SCOPED_TRACE(c.path.toStdString());
         const QJsonObject o = Info(c.path);
         EXPECT_EQ(Keys(o), Set({"file", "format", "metric", "multiplier", "header", "bounds", "flags", "box",
-                                "sha256", "max_area", "min_area", "bmax", "stations", "appendages"}));
+                                "sha256", "max_area", "min_area", "bmax", "profile_waterline", "bow_knuckle",
+                                "double_back_count", "stations", "appendages"}));
         EXPECT_EQ(o["file"].toString(), c.path);
         EXPECT_EQ(o["format"].toString(), c.format);
         EXPECT_EQ(o["metric"], QJsonValue(true));
