@@ -351,6 +351,9 @@ TCommand RegisterOffsetCommand(CLI::App &app) {
     const std::vector<TCommand> more{
         RegisterOffsetHydroCommand(*offset),
         RegisterOffsetTransformCommand(*offset),
+        RegisterOffsetValidateCommand(*offset),
+        RegisterOffsetMergeCommand(*offset),
+        RegisterOffsetTrimCommand(*offset),
     };
 
     return {offset, [o, info, convert, csv, more]() {

@@ -39,4 +39,7 @@ namespace cli {
 // The subcommands of `rav offset` kept in files of their own.
 TCommand RegisterOffsetHydroCommand(CLI::App &offset);
 TCommand RegisterOffsetTransformCommand(CLI::App &offset);
+TCommand RegisterOffsetValidateCommand(CLI::App &offset);
+TCommand RegisterOffsetMergeCommand(CLI::App &offset);
+TCommand RegisterOffsetTrimCommand(CLI::App &offset);
 } // namespace cli

@@ -170,6 +170,15 @@ public:
     bool FB0(double &FF, double &FA) const;
     bool CalcProfWaterline(double &XF, double &ZF, double &XA, double &ZA) const override;
 
+    // ---- validation
+    // Checks the stations (labels, double-backs, sheer points, duplicates,
+    // solitary poke-throughs, negative positions, freeboard stations) and then
+    // the appendages, adding the findings to VL in a context of their own.
+    // A station finding is added only when its severity is at least
+    // AMinSeverity; the appendage findings are always added. Returns the worst
+    // severity added by this call, sevValid when it added nothing.
+    TZANValidationErrorSeverity Validate(TZANValidation &VL, TZANValidationErrorSeverity AMinSeverity);
+
     // ---- interpolated stations
     TIntStationStatus CanInterpolateStation(double X) const;
     // The station at X: the measured one when a station stands there, else a
