@@ -354,6 +354,7 @@ TCommand RegisterOffsetCommand(CLI::App &app) {
         RegisterOffsetValidateCommand(*offset),
         RegisterOffsetMergeCommand(*offset),
         RegisterOffsetTrimCommand(*offset),
+        RegisterOffsetDrawCommand(*offset),
     };
 
     return {offset, [o, info, convert, csv, more]() {

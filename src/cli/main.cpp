@@ -35,15 +35,24 @@ std::string SubcommandOf(int argc, char **argv) {
     return {};
 }
 
+// `rav offset draw`: the second word that is no option, after "offset".
+bool DrawsOffset(int argc, char **argv) {
+    std::vector<std::string> words;
+    for (int i = 1; i < argc && words.size() < 2; ++i)
+        if (argv[i][0] != '-')
+            words.emplace_back(argv[i]);
+    return words.size() == 2 && words[0] == "offset" && words[1] == "draw";
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     // Text in drawings needs a GUI application; without a display it runs
-    // offscreen. The boat diagram never shows a window: it always draws
-    // offscreen unless QT_QPA_PLATFORM names a platform.
+    // offscreen. The boat diagram and the offset drawings never show a window:
+    // they always draw offscreen unless QT_QPA_PLATFORM names a platform.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
         ((qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) ||
-         SubcommandOf(argc, argv) == "diagram"))
+         SubcommandOf(argc, argv) == "diagram" || DrawsOffset(argc, argv)))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     gQtMessages = qInstallMessageHandler(QtMessage);
     QGuiApplication qapp(argc, argv);

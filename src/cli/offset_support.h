@@ -42,4 +42,5 @@ TCommand RegisterOffsetTransformCommand(CLI::App &offset);
 TCommand RegisterOffsetValidateCommand(CLI::App &offset);
 TCommand RegisterOffsetMergeCommand(CLI::App &offset);
 TCommand RegisterOffsetTrimCommand(CLI::App &offset);
+TCommand RegisterOffsetDrawCommand(CLI::App &offset);
 } // namespace cli

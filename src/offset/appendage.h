@@ -24,6 +24,10 @@
 namespace xml {
 class Node;
 }
+namespace geometry {
+class TPantoGraph;
+struct TMatrix;
+}
 
 class TStation;
 class TAppendage;
@@ -162,6 +166,14 @@ public:
     geometry::TVector MinV() const;
     int StationIndex() const;
     std::vector<TFacet> Facets() const;
+
+    // Every facet as a quadrilateral on the offset file's canvas, navy, one
+    // pixel: through APG when given, else in the view of AVisualKind. An
+    // "Above waterline" appendage is filled silver first. The canvas pen and
+    // brush are kept.
+    void Draw(geometry::TPantoGraph *APG, TVisualKind AVisualKind) const;
+    // Draw through the pantograph of the file's 3-D view.
+    void Draw3D(const geometry::TMatrix &ATransform, const geometry::TVector &COR) const;
 
     // Copies ID, anchors but the parent's, rotation, power axes, type and every
     // strip's Lead, Chord and Thickness (new strips, code scNone).

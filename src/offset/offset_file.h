@@ -16,11 +16,14 @@
 // its remembered name) as it was and raises EFileError naming the file and
 // the place.
 
+#include "geometry/matrix.h"
+#include "geometry/plane.h"
 #include "geometry/vector.h"
 #include "offset/appendage.h"
 #include "offset/offset_station.h"
 
 #include <QByteArray>
+#include <QFlags>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -34,6 +37,13 @@
 namespace xml {
 class Node;
 }
+class QPainter;
+
+// What the 3-D view shows besides the outline: the stations, 41 waterlines,
+// buttock lines.
+enum T3DOption { d3Stations = 0x1, d3Waterlines = 0x2, d3VSections = 0x4 };
+Q_DECLARE_FLAGS(T3DOptions, T3DOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(T3DOptions)
 namespace geometry {
 class TPantoGraph;
 }
@@ -104,6 +114,39 @@ public:
     void SetIsFloater(bool AValue); // marks every station dirty
     double SureClipZ() const override { return FSureClipZ; }
     void SetSureClipZ(double AValue);
+
+    // ---- drawing (the views of the offset viewer and `rav offset draw`)
+    // The caller sets the canvas (not owned) and the drawing rectangle, then
+    // calls the drawing operations; sizes are pixels at 96 dots per inch,
+    // scaled to the canvas device's resolution.
+    QPainter *Canvas = nullptr;
+    QPoint PenPos; // where the next line drawn from the pen starts
+    // Device pixels per pixel at 96 dots per inch (1 without a canvas).
+    double PixelScale() const;
+    // The profile: stations (AStationIndex ≥ −1; −2 draws none) with the one at
+    // AStationIndex (≥ 0) emphasised, canoe-body profile, outline, appendages,
+    // profile waterline and bow knuckle.
+    void DrawProfile(int AStationIndex);
+    // The plan: each station as a line across its breadth, appendages, the
+    // station AStationIndex (≥ 0) emphasised, the outline of each side.
+    void DrawPlanOutline(int AStationIndex);
+    // Unclipped and clipped section areas along the length.
+    void DrawCurveOfAreas();
+    // The 3-D view seen through ATransform about COR.
+    void Draw3D(const geometry::TMatrix &ATransform, const geometry::TVector &COR, T3DOptions Options);
+    // The axes of a view, one pixel.
+    void Axis(TVisualKind vk);
+    // A line between two hull points in a view, with the current pen.
+    void Line(TVisualKind Kind, const geometry::TVector &V1, const geometry::TVector &V2, bool AAntiAlias);
+    void Line(geometry::TPantoGraph &APG, const geometry::TVector &V1, const geometry::TVector &V2);
+    // The section curves of AStation (or of the file: the first station and
+    // every one at least 20 units beyond the previous one taken) in sky blue
+    // and the outline of their union in red, in the station view or, with a
+    // pantograph, at X = 0 in 3-D. False when the union cannot be traced (the
+    // red outline is then left out).
+    bool DrawSectionBoundary(TStation *AStation = nullptr, geometry::TPantoGraph *APG = nullptr);
+    // The file's section curves (see DrawSectionBoundary), appended to R.
+    void ToCCArray(geometry::TCCArray &R) const;
 
     // ---- stations (kept sorted by X, then SID; the file owns them)
     int Count() const { return static_cast<int>(FStations.size()); }

@@ -8,12 +8,38 @@
 #include "geometry/vector.h"
 
 #include <QColor>
+#include <QFlags>
 #include <QRect>
 #include <QString>
 
 #include <cstdint>
 
 class TStation;
+namespace geometry {
+class TPantoGraph;
+}
+
+// Which view a drawing maps to: the station section (Y, Z), the plan (X, Y)
+// or the profile (X, Z).
+enum class TVisualKind { fvkStation, fvkPlan, fvkProfile };
+
+// What a point drawing shows: a circle, a line from the canvas pen position to
+// the point (antialiased with pdoArrow), a small cross; pdoIgnoreSheer draws a
+// sheer point like any other.
+enum TStPntDrOption { pdoCircle = 0x1, pdoLine = 0x2, pdoDot = 0x4, pdoArrow = 0x8, pdoIgnoreSheer = 0x10 };
+Q_DECLARE_FLAGS(TStPntDrOptions, TStPntDrOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TStPntDrOptions)
+
+// The pen colour of a point drawing: none (the pen stays as it is), the
+// station's colour, or a colour of its own.
+struct TDrawColor {
+    enum TKind { dcNone, dcDefault, dcColor };
+    TKind Kind = dcDefault;
+    QColor Color;
+    static TDrawColor None() { return {dcNone, QColor()}; }
+    static TDrawColor Default() { return {dcDefault, QColor()}; }
+    static TDrawColor Of(const QColor &AColor) { return {dcColor, AColor}; }
+};
 
 // A coordinate that cannot be stored (not a number, infinite, or beyond ±1e9
 // file units), or an operation on a station that its data does not allow.
@@ -98,6 +124,22 @@ public:
     void ConvertToMetric();
 
     QRect SPRect; // the point's marker as last drawn; used for hit testing
+
+    // ---- drawing on the owning file's canvas (nothing without one)
+    // Sizes are pixels at 96 dots per inch. The brush is the station colour,
+    // hollow except for the clip point; AColor sets the pen. A circle of
+    // radius 4 (its rectangle becomes SPRect; a sheer point gets a 2-pixel pen,
+    // and on a freeboard station is a solid navy circle of radius 5), a line
+    // from the canvas pen position ALineWidth wide (1 when negative), a cross
+    // (black for a poke drawn in the default colour). The pen ends at the point.
+    void Draw(TVisualKind Kind, TStPntDrOptions Options, const TDrawColor &AColor = TDrawColor::Default(),
+              int ALineWidth = 1);
+    // Places the pen at sp and draws this point with a line from there.
+    void LineTo(TVisualKind Kind, const TStationPoint *sp, TStPntDrOptions Options,
+                const TDrawColor &AColor = TDrawColor::Default(), int ALineWidth = 1);
+    // The same at As3D mapped through the pantograph.
+    void Draw3D(geometry::TPantoGraph &APG, TStPntDrOptions Options, const TDrawColor &AColor = TDrawColor::Default(),
+                int ALineWidth = 1);
 
 private:
     friend class TStation;

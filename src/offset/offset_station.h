@@ -5,6 +5,7 @@
 // (sheer, deep, poke, clip, …), its area below the waterline and the
 // half-breadths at a height.
 
+#include "geometry/plane.h"
 #include "geometry/vector.h"
 #include "offset/offset_point.h"
 
@@ -243,6 +244,22 @@ public:
     void ClipAppendage();
     void ClipCanoeBody();
     void DirtyFix();
+
+    // ---- drawing on the owning file's canvas (nothing without an offset file
+    // or canvas)
+    // The section in the station view: with EraseBkg the drawing rectangle is
+    // filled white first; the background picture, the axes, the points joined
+    // in the station colour (pokes black, no line to or from a poke; 2 wide
+    // AsSelected; circles with ShowPoints), then the appendages standing here.
+    void DrawSection(bool EraseBkg, bool AsSelected, bool ShowPoints);
+    // The section in 3-D: lines between consecutive non-poke points in the
+    // station colour, the separation point joined to the last point.
+    void Draw3D(geometry::TPantoGraph &APG);
+    // The closed curves of the section (Y, Z) from a copy thinned to 1 unit:
+    // a poke or a separation point ends a curve; a last curve ending outboard
+    // is closed to the centre line unless the file has a floater or is a
+    // catamaran. Appended to R.
+    void ToCCArray(geometry::TCCArray &R) const;
 
 private:
     double Bound(TBound ABound) const;
