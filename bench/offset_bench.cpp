@@ -9,16 +9,31 @@
 //     as the digest covers (bar 2).
 // And on a generated hull of 200 stations of 100 points each, in the same run:
 //   - the XML load with one hydrostatic condition (heeled and trimmed) after it,
-//     against the load alone (bar 1.5).
+//     against the load alone (bar 1.5);
+//   - the XML load with the validation after it, against the load alone (bar 1.5);
+//   - the body view (every station, 800 × 600, as `rav offset draw` paints it
+//     before encoding the PNG) against a bare antialiased QPainter drawing of
+//     the same polylines into an image of the same size and format (bar 3);
+//   - the trimmed resampling of a Wigley hull (25 stations of 20 points, 1.5°),
+//     reported without a bar.
 // After the benchmarks the ratios are printed with their bars; the program
 // exits with 1 when a bar does not hold.
 
 #include "offset/hydrostatics.h"
 #include "offset/offset_file.h"
+#include "offset/offset_merge.h"
+#include "offset/offset_picture.h"
+#include "record/validation.h"
+
+#include "../tests/offset/wigley_support.h"
 
 #include "bench_support.h"
 
 #include <QCryptographicHash>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPolygon>
 
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
@@ -30,6 +45,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -129,6 +145,8 @@ std::map<std::string, TBar> &Bars() {
         {"BM_BinaryAgainstTextLoad", {"binary load / text load", 1.0}},
         {"BM_DigestAgainstQCryptographicHash", {"SHA256 / QCryptographicHash (same bytes)", 2.0}},
         {"BM_HydrostaticsAgainstLoad", {"load + hydrostatics / load (100 points)", 1.5}},
+        {"BM_ValidateAgainstLoad", {"load + Validate / load (100 points)", 1.5}},
+        {"BM_BodyViewAgainstBarePainter", {"body view / bare antialiased QPainter", 3.0}},
     };
     return bars;
 }
@@ -207,6 +225,113 @@ void BM_HydrostaticsAgainstLoad(benchmark::State &state) {
 }
 BENCHMARK(BM_HydrostaticsAgainstLoad)->Unit(benchmark::kMillisecond);
 
+void BM_ValidateAgainstLoad(benchmark::State &state) {
+    const QByteArray &bytes = AnalysisXml();
+    MeasureAgainstFloor(
+        state, "load_validate",
+        [&] {
+            TOffsetFile f;
+            f.LoadFromBytes(bytes, false, QStringLiteral("bench.off"));
+            TZANValidation list;
+            benchmark::DoNotOptimize(f.Validate(list, TZANValidationErrorSeverity::sevValid));
+        },
+        "load", [&] { Load(bytes, "bench.off"); });
+    Keep(state, "BM_ValidateAgainstLoad");
+}
+BENCHMARK(BM_ValidateAgainstLoad)->Unit(benchmark::kMillisecond);
+
+// The body view of every station against drawing the same polylines (each
+// station's points in the section mapping, broken at pokes) with a bare
+// antialiased QPainter, one pixel wide, into a white image of the same size
+// and format.
+void BM_BodyViewAgainstBarePainter(benchmark::State &state) {
+    TOffsetFile f;
+    f.LoadFromBytes(AnalysisXml(), false, QStringLiteral("bench.off"));
+    offsetdraw::TDrawRequest request;
+    request.View = offsetdraw::TView::vBody;
+    request.Size = QSize(800, 600);
+    const QRect rect(QPoint(0, 0), request.Size);
+    f.SetDrawRect(rect);
+    std::vector<QPolygon> lines;
+    for (int i = 0; i < f.Count(); ++i) {
+        const TStation &s = *f.Station(i);
+        QPolygon line;
+        for (int j = 0; j < s.Count(); ++j) {
+            const TStationPoint &p = *s.Point(j);
+            if (p.IsPoke()) {
+                if (line.size() > 1)
+                    lines.push_back(line);
+                line.clear();
+                continue;
+            }
+            line << f.SectC(p.Y(), p.Z());
+        }
+        if (line.size() > 1)
+            lines.push_back(line);
+    }
+    qsizetype segments = 0;
+    for (const QPolygon &l : lines)
+        segments += l.size() - 1;
+    MeasureAgainstFloor(
+        state, "body_view",
+        [&] {
+            const QImage image = offsetdraw::RenderImage(f, request);
+            benchmark::DoNotOptimize(image.constBits());
+        },
+        "bare_qpainter",
+        [&] {
+            QImage image(request.Size, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.setPen(QPen(Qt::black, 1));
+            for (const QPolygon &l : lines)
+                p.drawPolyline(l);
+            p.end();
+            benchmark::DoNotOptimize(image.constBits());
+        });
+    state.counters["segments"] = static_cast<double>(segments);
+    Keep(state, "BM_BodyViewAgainstBarePainter");
+}
+BENCHMARK(BM_BodyViewAgainstBarePainter)->Unit(benchmark::kMillisecond);
+
+// The body view as PNG bytes (drawing and encoding), reported.
+void BM_BodyViewPng(benchmark::State &state) {
+    TOffsetFile f;
+    f.LoadFromBytes(AnalysisXml(), false, QStringLiteral("bench.off"));
+    offsetdraw::TDrawRequest request;
+    request.View = offsetdraw::TView::vBody;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(offsetdraw::Render(f, request).Bytes.size());
+}
+BENCHMARK(BM_BodyViewPng)->Unit(benchmark::kMillisecond);
+
+// The trimmed resampling of a Wigley hull, reported: milliseconds per run and
+// the stations it gives.
+double gResampleMs = -1;
+int gResampleStations = 0;
+
+void BM_TrimmedResamplingWigley(benchmark::State &state) {
+    TWigley w;
+    w.Stations = 25;
+    w.PointsBelowWaterline = 18;
+    const auto source = MakeWigleyHull(w);
+    std::vector<double> times;
+    for (auto _ : state) {
+        timespec t0{}, t1{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
+        TOffsetFile result;
+        offsetmerge::TrimmedResampling(*source, result, 1.5, 0, 0);
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+        gResampleStations = result.Count();
+        times.push_back(static_cast<double>(t1.tv_sec - t0.tv_sec) * 1e3 +
+                        static_cast<double>(t1.tv_nsec - t0.tv_nsec) / 1e6);
+    }
+    gResampleMs = Median(times);
+    state.counters["stations"] = gResampleStations;
+}
+BENCHMARK(BM_TrimmedResamplingWigley)->Unit(benchmark::kMillisecond);
+
 // Where a load's time goes (no bars): the text reader alone, into a fresh
 // file, without the sort, clip points and digest that a load adds; and the
 // digest alone.
@@ -244,6 +369,10 @@ BENCHMARK(BM_FindClipPoints)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char **argv) {
+    // the drawings need a GUI application; no window is ever shown
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     const int code = RunBenchmarks(argc, argv);
     if (code != 0)
         return code;
@@ -251,6 +380,9 @@ int main(int argc, char **argv) {
     std::printf("\n%d stations x %d points: XML %lld bytes, text %lld bytes, binary %lld bytes\n", kStations, kPoints,
                 static_cast<long long>(h.xml.size()), static_cast<long long>(h.text.size()),
                 static_cast<long long>(h.binary.size()));
+    if (gResampleMs >= 0)
+        std::printf("trimmed resampling of a Wigley hull (25 x 20 points, 1.5 deg): %.2f ms, %d stations\n",
+                    gResampleMs, gResampleStations);
     bool holds = true;
     for (const auto &[name, b] : Bars()) {
         if (b.ratio < 0) {
