@@ -685,3 +685,37 @@ TEST(OffsetGeometryEmptyFile, EveryOperationAnswersWithoutStations) {
     EXPECT_EQ(f.DoubleBackCount(), 0);
     EXPECT_EQ(f.Count(), 0);
 }
+
+TEST(OffsetPlaneCuts, OutlineXZatGivesTheSheerCrossingWhereAButtockLeavesTheHull) {
+    TWigley w;
+    w.BoardStations.clear();
+    auto f = MakeWigleyHull(w);
+    const double y = w.B / 4;
+    // the first station whose waterline breadth reaches B/4, and the one before it
+    int k = 0;
+    while (w.HalfBreadth(w.StationX(k), 0) < y)
+        ++k;
+    ASSERT_GT(k, 0);
+    const TStation *out = f->Station(k - 1), *in = f->Station(k);
+    double z, x;
+    ASSERT_TRUE(f->OutlineXZat(out, in, y, z, x));
+    EXPECT_DOUBLE_EQ(z, w.Freeboard); // along the line of the sheer points
+    const double yo = out->SheerPoint()->Y(), yi = in->SheerPoint()->Y();
+    EXPECT_DOUBLE_EQ(x, (in->X() - out->X()) * (y - yo) / (yi - yo));
+    EXPECT_FALSE(f->OutlineXZat(in, f->Station(k + 1), y, z, x)); // both stations meet the plane
+    EXPECT_EQ(z, MissingY);
+    EXPECT_EQ(x, MissingY);
+}
+
+TEST(OffsetTransforms, HeelTurnsEveryStationAndMirrorsPortStations) {
+    TOffsetFile f;
+    AddStation(f, 0, {{0, 0}, {1000, 0, 1}}, sidStarboard);
+    AddStation(f, 100, {{0, 0}, {1000, 0, 1}}, sidPort);
+    f.Heel(90, 0, 0);
+    // a quarter turn about the origin: starboard and port turn opposite ways
+    const TStationPoint *s = f.Station(0)->Point(1), *p = f.Station(1)->Point(1);
+    EXPECT_EQ(std::fabs(s->Z()), 1000);
+    EXPECT_EQ(s->Z(), -p->Z());
+    EXPECT_EQ(s->Y(), 0);
+    EXPECT_EQ(p->Y(), 0);
+}
