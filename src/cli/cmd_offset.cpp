@@ -355,6 +355,10 @@ TCommand RegisterOffsetCommand(CLI::App &app) {
         RegisterOffsetMergeCommand(*offset),
         RegisterOffsetTrimCommand(*offset),
         RegisterOffsetDrawCommand(*offset),
+        RegisterOffsetValidateCommand(*offset),
+        RegisterOffsetMergeCommand(*offset),
+        RegisterOffsetTrimCommand(*offset),
+        RegisterOffsetTransformCommand(*offset),
     };
 
     return {offset, [o, info, convert, csv, more]() {

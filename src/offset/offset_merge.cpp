@@ -3,8 +3,6 @@
 
 #include "offset/offset_merge.h"
 
-#include "core/numeric.h"
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -136,7 +134,7 @@ void CopyHeader(const TOffsetFile &Source, TOffsetFile &Dest) {
 // ---------------------------------------------------------------- merging
 
 void Merge(TOffsetFile &Primary, TOffsetFile &Overlay, bool Interpolate, bool JoinAppendage) {
-    // 1. The overlay moves by its Zero; every new coordinate is checked first.
+    // The overlay moves by its Zero; every new coordinate is checked first.
     const geometry::TVector zero = Overlay.Zero();
     const std::vector<TStation *> overlayStations = Overlay.Stations();
     for (const TStation *s : overlayStations) {
@@ -157,7 +155,7 @@ void Merge(TOffsetFile &Primary, TOffsetFile &Overlay, bool Interpolate, bool Jo
     Overlay.SetZero(geometry::MakeVector3D(0, 0, 0));
     Overlay.Sort();
 
-    // 2. Side by side.
+    // Side by side.
     if (!Interpolate) {
         while (Overlay.Count() > 0) {
             const TStation *s = Overlay.Station(0);
@@ -168,7 +166,7 @@ void Merge(TOffsetFile &Primary, TOffsetFile &Overlay, bool Interpolate, bool Jo
         return;
     }
 
-    // 3. Each file gets a station at the other's positions where it can.
+    // Each file gets a station at the other's positions where it can.
     for (const TStation *s : std::vector<TStation *>(Primary.Stations()))
         if (Overlay.CanInterpolateStation(s->X()) != TIntStationStatus::issNo)
             Overlay.InterpolateStation(s->X(), false);
@@ -176,7 +174,7 @@ void Merge(TOffsetFile &Primary, TOffsetFile &Overlay, bool Interpolate, bool Jo
         if (Primary.CanInterpolateStation(s->X()) != TIntStationStatus::issNo)
             Primary.InterpolateStation(s->X(), false);
 
-    // 4. The overlay's sections join the primary's of the same X.
+    // The overlay's sections join the primary's of the same X.
     const std::vector<TStation *> overlay = Overlay.Stations();
     for (TStation *h : std::vector<TStation *>(Primary.Stations())) {
         if (JoinAppendage) {
@@ -254,12 +252,12 @@ void TrimmedResampling(const TOffsetFile &Source, TOffsetFile &Result, double An
         throw EOffsetError(QStringLiteral("The shift (%1, %2) is not a usable distance").arg(DX).arg(DZ));
     const double a = Angle * Deg, ca = std::cos(a), sa = std::sin(a), ta = std::tan(a);
 
-    // 1. The work is done on a copy (in order, as a loaded file is), shifted.
+    // The work is done on a copy (in order, as a loaded file is), shifted.
     std::unique_ptr<TOffsetFile> work = WorkingCopy(Source);
     work->Sort();
     work->Shift(0, -DZ, -DX);
 
-    // 2. The heights the section lines are sampled over.
+    // The heights the section lines are sampled over.
     const double minZ = work->MinZ(), maxZ = work->MaxZ(), minX = work->MinX(), maxX = work->MaxX();
     const double zLow = std::min({minZ, minZ * ca - minX * sa, minZ * ca - maxX * sa});
     const double zHigh = std::max({maxZ, maxZ * ca - minX * sa, maxZ * ca - maxX * sa});
@@ -269,18 +267,27 @@ void TrimmedResampling(const TOffsetFile &Source, TOffsetFile &Result, double An
                                .arg(zHigh - zLow));
     const int samples = work->Count() > 0 ? static_cast<int>(steps) + 1 : 0;
 
-    // 3.
+    // A fresh result in the source's units.
     Result.Clear();
     Result.LMachine = Source.LMachine;
     const std::vector<TStation *> stations = work->Stations();
 
     // The station of the working copy at u: the measured one standing there,
-    // else one interpolated between the pair around u (added to the copy; the
-    // caller removes it). This is what the file's own interpolation gives,
-    // found by bisection over the measured stations and without recomputing
-    // the file's bounds for every sample.
-    const auto stationAt = [&](double ug, bool &added) -> TStation * {
-        added = false;
+    // else one interpolated between the pair around u. This is what the file's
+    // own interpolation gives, found by bisection over the measured stations
+    // without recomputing the file's bounds for every sample. A station's X is
+    // a whole number, so the station interpolated at u is the one at u
+    // rounded: it is kept while the samples of a line stay there and removed
+    // from the copy when they move on (or the line is done).
+    TStation *interpolated = nullptr;
+    const TStation *interpolatedAfter = nullptr;
+    double interpolatedX = 0;
+    const auto release = [&]() {
+        if (interpolated)
+            work->DeleteStation(work->StationIndex(interpolated));
+        interpolated = nullptr;
+    };
+    const auto stationAt = [&](double ug) -> TStation * {
         if (stations.size() < 2)
             return nullptr;
         const auto first = std::lower_bound(stations.begin(), stations.end(), ug,
@@ -289,12 +296,18 @@ void TrimmedResampling(const TOffsetFile &Source, TOffsetFile &Result, double An
             return *first;
         if (first == stations.begin() || first == stations.end())
             return nullptr;
-        added = true;
-        return work->InterpolateStation2(*(first - 1), *first, ug, false);
+        const double x = std::round(ug);
+        if (interpolated && interpolatedAfter == *(first - 1) && interpolatedX == x)
+            return interpolated;
+        release();
+        interpolated = work->InterpolateStation2(*(first - 1), *first, ug, false);
+        interpolatedAfter = *(first - 1);
+        interpolatedX = x;
+        return interpolated;
     };
 
     for (TStation *src : stations) {
-        // 4. Strictly increasing heights, then up to three section lines.
+        // Strictly increasing heights, then up to three section lines.
         FixHeights(*src);
         std::vector<double> anchors{src->MaxZ()};
         if (src->PokePoint()) {
@@ -309,7 +322,7 @@ void TrimmedResampling(const TOffsetFile &Source, TOffsetFile &Result, double An
         const int sid = src->SID();
 
         for (const double za : anchors) {
-            // 5. The line u = x + (g − za)·tan α becomes the station at X'.
+            // The line u = x + (g − za)·tan α becomes the station at X'.
             const double xTurned = x * ca - za * sa;
             if (Result.FindStation(xTurned))
                 continue;
@@ -320,19 +333,18 @@ void TrimmedResampling(const TOffsetFile &Source, TOffsetFile &Result, double An
             for (int k = 0; k < samples; ++k) {
                 const double g = zLow + 10.0 * k;
                 const double ug = u(g);
-                bool added = false;
-                TStation *at = stationAt(ug, added);
+                const TStation *at = stationAt(ug);
                 if (!at)
                     continue;
                 const double y = at->InterpolateY(g);
-                if (added)
-                    work->DeleteStation(work->StationIndex(at));
                 if (y == MissingY)
                     continue;
                 const double zTurned = g * ca + ug * sa;
                 if (!st->FindPoint(y, zTurned))
                     st->CreatePoint(y, zTurned);
             }
+
+            release();
 
             // b. The crossings with the hull outline.
             const std::vector<TOutlineVector> outline = work->OutlineVectors();
@@ -362,15 +374,16 @@ void TrimmedResampling(const TOffsetFile &Source, TOffsetFile &Result, double An
                     st->Insert(st->IndexOf(p), NewPoint(-500, p->Z(), 2));
             }
 
-            // c. No poke-through at the top; no empty station.
-            if (st->Count() > 0 && st->Last()->IsPoke())
+            // c. No poke-through at the top (a half-breadth below the poke
+            // threshold counts as one too); no empty station.
+            while (st->Count() > 0 && st->Last()->IsPoke())
                 st->Delete(st->Count() - 1);
             if (st->Count() == 0)
                 Result.DeleteStation(Result.StationIndex(st));
         }
     }
 
-    // 6. Thinning; 7. in order.
+    // Thinned, and in order.
     for (TStation *s : Result.Stations())
         Thin(*s);
     Result.Sort();

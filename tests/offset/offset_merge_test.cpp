@@ -353,3 +353,63 @@ TEST(OffsetTrim, EmptySourceGivesEmptyResult) {
 }
 
 } // namespace
+
+namespace {
+
+// Hulls of odd shapes (pokes anywhere, code-3 points, level runs, stations
+// sharing an X, one-point stations): merging and resampling end, and what
+// they leave is in order.
+TEST(OffsetTrim, OddHullsEnd) {
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % std::uint32_t(n));
+    };
+    for (int round = 0; round < 100; ++round) {
+        SCOPED_TRACE(round);
+        TOffsetFile f, overlay;
+        for (TOffsetFile *file : {&f, &overlay}) {
+            const int stations = 1 + next(6);
+            for (int i = 0; i < stations; ++i) {
+                TStation *s = file->CreateStation(500.0 * next(8), next(4));
+                const int points = 1 + next(8);
+                for (int k = 0; k < points; ++k) {
+                    const int kind = next(10);
+                    TStationPoint *p = s->CreatePoint(kind == 0 ? -200 : next(1500), -1500 + next(3000));
+                    if (kind == 1)
+                        p->SetCode(2);
+                    else if (kind == 2)
+                        p->SetCode(3);
+                    else if (kind == 3)
+                        p->SetCode(1);
+                }
+            }
+            file->Sort();
+        }
+        const double angle = next(80) - 40 + 0.5;
+        TOffsetFile result;
+        try {
+            TrimmedResampling(f, result, angle, next(100), next(100));
+        } catch (const EOffsetError &) {
+            // a refusal with a message is an ending too
+        }
+        for (int i = 0; i < result.Count(); ++i) {
+            const TStation *s = result.Station(i);
+            EXPECT_GT(s->Count(), 0);
+            EXPECT_FALSE(s->Last()->IsPoke());
+            if (i > 0) {
+                EXPECT_LE(result.Station(i - 1)->X(), s->X());
+            }
+        }
+        const int mode = next(3);
+        try {
+            Merge(f, overlay, mode != 0, mode == 2);
+        } catch (const EOffsetError &) {
+        }
+        for (int i = 1; i < f.Count(); ++i) {
+            EXPECT_LE(f.Station(i - 1)->X(), f.Station(i)->X());
+        }
+    }
+}
+
+} // namespace
