@@ -358,6 +358,7 @@ TCommand RegisterOffsetCommand(CLI::App &app) {
         RegisterOffsetValidateCommand(*offset),
         RegisterOffsetMergeCommand(*offset),
         RegisterOffsetTrimCommand(*offset),
+        RegisterOffsetDrawCommand(*offset),
         RegisterOffsetTransformCommand(*offset),
     };
 

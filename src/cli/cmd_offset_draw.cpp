@@ -16,10 +16,11 @@
 #include "core/safe_write.h"
 #include "offset/offset_picture.h"
 
-#include <QFileInfo>
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <optional>

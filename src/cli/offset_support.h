@@ -46,5 +46,6 @@ TCommand RegisterOffsetDrawCommand(CLI::App &offset);
 TCommand RegisterOffsetValidateCommand(CLI::App &offset);
 TCommand RegisterOffsetMergeCommand(CLI::App &offset);
 TCommand RegisterOffsetTrimCommand(CLI::App &offset);
+TCommand RegisterOffsetDrawCommand(CLI::App &offset);
 TCommand RegisterOffsetTransformCommand(CLI::App &offset);
 } // namespace cli

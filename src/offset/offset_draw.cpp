@@ -254,16 +254,38 @@ void TStation::DrawSection(bool EraseBkg, bool AsSelected, bool ShowPoints) {
     f->Axis(TVisualKind::fvkStation);
     const int width = AsSelected ? 2 : 1;
     SetPen(p, Color(), width, scale);
-    for (int i = 0; i < Count(); ++i) {
-        TStationPoint *pt = Point(i);
-        TStPntDrOptions options;
-        if (ShowPoints)
-            options |= pdoCircle;
-        if (i == 0)
-            f->PenPos = MapPoint(*f, TVisualKind::fvkStation, *pt);
-        else if (!pt->IsPoke() && !Point(i - 1)->IsPoke() && !pt->IsSeparation())
-            options |= pdoLine;
-        pt->Draw(TVisualKind::fvkStation, options, pt->IsPoke() ? TDrawColor::Of(kBlack) : TDrawColor::Default(), width);
+    // A point is joined to the one before unless either is a poke or it is a
+    // separation point.
+    const auto joined = [&](int i) {
+        return i > 0 && !Point(i)->IsPoke() && !Point(i - 1)->IsPoke() && !Point(i)->IsSeparation();
+    };
+    if (!ShowPoints) {
+        // Without marks each run of joined points is one polyline.
+        QPolygon run;
+        const auto flush = [&] {
+            if (run.size() > 1)
+                p.drawPolyline(run);
+            run.clear();
+        };
+        for (int i = 0; i < Count(); ++i) {
+            if (!joined(i))
+                flush();
+            run << MapPoint(*f, TVisualKind::fvkStation, *Point(i));
+        }
+        flush();
+        if (Count() > 0)
+            f->PenPos = MapPoint(*f, TVisualKind::fvkStation, *Last());
+    } else {
+        for (int i = 0; i < Count(); ++i) {
+            TStationPoint *pt = Point(i);
+            TStPntDrOptions options = pdoCircle;
+            if (i == 0)
+                f->PenPos = MapPoint(*f, TVisualKind::fvkStation, *pt);
+            else if (joined(i))
+                options |= pdoLine;
+            pt->Draw(TVisualKind::fvkStation, options, pt->IsPoke() ? TDrawColor::Of(kBlack) : TDrawColor::Default(),
+                     width);
+        }
     }
     if (TStationPoint *sep = SeparationPoint(); sep && sep != Last())
         sep->LineTo(TVisualKind::fvkStation, Last(), {}, TDrawColor::Default(), width);
@@ -471,7 +493,7 @@ void TOffsetFile::DrawProfile(int AStationIndex) {
                 DrawLine(p, MapPoint(*this, TVisualKind::fvkProfile, *v.Point1),
                          MapPoint(*this, TVisualKind::fvkProfile, *v.Point2));
     };
-    if (HasFloater()) {
+    if (IsFloater()) {
         outline(OutlineVectorsPort());
         outline(OutlineVectorsStbd());
     } else {
@@ -506,7 +528,7 @@ void TOffsetFile::DrawPlanOutline(int AStationIndex) {
     const TPainterScope scope(p);
     p.setBrush(kWhite);
     Axis(TVisualKind::fvkPlan);
-    const bool floater = HasFloater();
+    const bool floater = IsFloater();
 
     // The line of a station across its breadth; false without a non-poke point.
     const auto breadth = [&](const TStation *s, QPoint &a, QPoint &b) {
@@ -680,7 +702,8 @@ void TOffsetFile::Draw3D(const geometry::TMatrix &ATransform, const TVector &COR
     geometry::TPainterSurface surface(p);
     TPantoGraph pg(surface);
     Setup3D(pg, ATransform, COR);
-    const bool floater = HasFloater();
+    // A floater file (an outrigger hull) shows its starboard side at negative Y.
+    const bool floater = IsFloater();
     const TDrawSide side = DrawSide();
 
     // The stations.

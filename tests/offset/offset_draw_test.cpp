@@ -113,6 +113,19 @@ TEST(OffsetDrawSection, JoinsPointsInTheStationColourButNotAcrossAPoke) {
     EXPECT_EQ(CountColor(image, kBlack), 0);
 }
 
+TEST(OffsetDrawSection, SeparationPointJoinsTheLastPoint) {
+    auto f = Hull({1000, 2000}, {{100, -800}, {600, -500}, {900, 0}, {1500, -300, 18}, {1800, 0}, {1500, 200}});
+    TStation *s = f->Station(0);
+    for (bool marks : {false, true}) {
+        SCOPED_TRACE(marks);
+        const QImage image = Picture(*f, [&] { s->DrawSection(true, false, marks); });
+        const auto at = [&](int i) { return f->SectC(s->Point(i)->Y(), s->Point(i)->Z()); };
+        EXPECT_TRUE(Near(image, Mid(at(5), at(3)), kRed));   // last point to the separation point
+        EXPECT_TRUE(Near(image, Mid(at(3), at(4)), kRed));   // on from the separation point
+        EXPECT_FALSE(Near(image, Mid(at(2), at(3)), kRed, 1)); // not from the hull to the floater
+    }
+}
+
 TEST(OffsetDrawSection, PointMarks) {
     // Point 1 forces the clip point (solid); the last is the sheer.
     struct TCase {
@@ -284,6 +297,27 @@ TEST(OffsetDrawPlan, StationLinesAcrossTheBreadthAndEmphasis) {
     EXPECT_EQ(image.pixelColor(p + QPoint(-1, 0)), kEmphasis);
 }
 
+TEST(OffsetDrawPlan, FloaterFileShowsTheStarboardSideAtNegativeY) {
+    for (bool floater : {false, true}) {
+        SCOPED_TRACE(floater);
+        auto f = std::make_unique<TOffsetFile>();
+        for (double x : {1000.0, 2000.0})
+            for (int sid : {1, 2}) {
+                TStation *s = f->CreateStation(x, sid);
+                for (const TP &p : kSection)
+                    s->CreatePoint(p.Y, p.Z)->SetCode(p.Code);
+            }
+        f->Sort();
+        f->SetIsFloater(floater);
+        const QImage image = Picture(*f, [&] { f->DrawPlanOutline(-1); });
+        const QColor green(0, 255, 0);
+        EXPECT_EQ(Near(image, f->PlanC(1000, -550), green, 0), floater);
+        // The port station at positive Y; without the floater the starboard
+        // station is drawn over it there.
+        EXPECT_EQ(image.pixelColor(f->PlanC(1000, 550)), floater ? kRed : green);
+    }
+}
+
 // ---------------------------------------------------------------- curve of areas
 
 TEST(OffsetDrawAreas, CurvesFillsAndStationLines) {
@@ -437,6 +471,25 @@ TEST(OffsetDraw3D, StationsOnlyWhenAsked) {
             f->Draw3D(t, f->Box().Center(), stations ? T3DOptions(d3Stations) : T3DOptions());
         });
         EXPECT_EQ(CountColor(image, kRed) > 0, stations);
+    }
+}
+
+TEST(OffsetDraw3D, BoxCentreLiesAtThePictureCentre) {
+    // A short station line through the centre of the box (0..100 each way).
+    auto f = Hull({50}, {{50, 40}, {50, 60}}, 1);
+    const geometry::TVector c = f->Box().Center();
+    ASSERT_DOUBLE_EQ(c.x, 50);
+    ASSERT_DOUBLE_EQ(c.y, 50);
+    ASSERT_DOUBLE_EQ(c.z, 50);
+    for (const QSize size : {QSize(800, 600), QSize(300, 600), QSize(400, 400)}) {
+        SCOPED_TRACE(size.width());
+        for (double azimuth : {45.0, 200.0}) {
+            const QImage image = Picture(
+                *f, [&] { f->Draw3D(offsetdraw::ViewTransform(azimuth, 15, 10, 75), c, d3Stations); }, size.width(),
+                size.height());
+            // The station's outline (top to deep point) lies over the station line.
+            EXPECT_TRUE(Near(image, QPoint(size.width() / 2, size.height() / 2), kBlack, 2));
+        }
     }
 }
 
