@@ -355,11 +355,6 @@ TCommand RegisterOffsetCommand(CLI::App &app) {
         RegisterOffsetMergeCommand(*offset),
         RegisterOffsetTrimCommand(*offset),
         RegisterOffsetDrawCommand(*offset),
-        RegisterOffsetValidateCommand(*offset),
-        RegisterOffsetMergeCommand(*offset),
-        RegisterOffsetTrimCommand(*offset),
-        RegisterOffsetDrawCommand(*offset),
-        RegisterOffsetTransformCommand(*offset),
     };
 
     return {offset, [o, info, convert, csv, more]() {

@@ -43,9 +43,4 @@ TCommand RegisterOffsetValidateCommand(CLI::App &offset);
 TCommand RegisterOffsetMergeCommand(CLI::App &offset);
 TCommand RegisterOffsetTrimCommand(CLI::App &offset);
 TCommand RegisterOffsetDrawCommand(CLI::App &offset);
-TCommand RegisterOffsetValidateCommand(CLI::App &offset);
-TCommand RegisterOffsetMergeCommand(CLI::App &offset);
-TCommand RegisterOffsetTrimCommand(CLI::App &offset);
-TCommand RegisterOffsetDrawCommand(CLI::App &offset);
-TCommand RegisterOffsetTransformCommand(CLI::App &offset);
 } // namespace cli
