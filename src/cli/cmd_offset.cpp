@@ -350,10 +350,11 @@ TCommand RegisterOffsetCommand(CLI::App &app) {
     // the subcommands kept in files of their own
     const std::vector<TCommand> more{
         RegisterOffsetValidateCommand(*offset),
+        RegisterOffsetTransformCommand(*offset),
         RegisterOffsetMergeCommand(*offset),
         RegisterOffsetTrimCommand(*offset),
         RegisterOffsetDrawCommand(*offset),
-        RegisterOffsetTransformCommand(*offset),
+        RegisterOffsetHydroCommand(*offset),
     };
 
     return {offset, [o, info, convert, csv, more]() {

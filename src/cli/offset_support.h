@@ -38,8 +38,9 @@ void RefuseExisting(const QString &out, bool force);
 namespace cli {
 // The subcommands of `rav offset` kept in files of their own.
 TCommand RegisterOffsetValidateCommand(CLI::App &offset);
+TCommand RegisterOffsetTransformCommand(CLI::App &offset);
 TCommand RegisterOffsetMergeCommand(CLI::App &offset);
 TCommand RegisterOffsetTrimCommand(CLI::App &offset);
 TCommand RegisterOffsetDrawCommand(CLI::App &offset);
-TCommand RegisterOffsetTransformCommand(CLI::App &offset);
+TCommand RegisterOffsetHydroCommand(CLI::App &offset);
 } // namespace cli

@@ -6,7 +6,8 @@
 // is (1/3)·B·T·(1 − ξ²).
 //
 // The stations lie at x = L·(i + ½)/N (never at the ends, where the section
-// vanishes). The second station is labelled "Freeboard Forward", the
+// vanishes), or, with EndStations, at x = L·i/(N − 1), the first and last
+// being the ends themselves: sections of zero breadth. The second station is labelled "Freeboard Forward", the
 // second-last "Freeboard Aft"; the sheer point carries code 1. The stations
 // listed in BoardStations carry a centreboard below the keel: two points of
 // half-thickness BoardHalfThickness from just below the keel down to BoardDepth
@@ -24,9 +25,12 @@ struct TWigley {
     int PointsBelowWaterline = 11; // from the keel to the waterline, both included
     std::set<int> BoardStations{9, 10};
     double BoardHalfThickness = 20, BoardDepth = 1200;
+    bool EndStations = false;
 
     double Xi(double x) const { return 2 * x / L - 1; }
-    double StationX(int i) const { return std::round(L * (i + 0.5) / Stations); }
+    double StationX(int i) const {
+        return EndStations ? std::round(L * i / (Stations - 1)) : std::round(L * (i + 0.5) / Stations);
+    }
     double HalfBreadth(double x, double z) const {
         const double xi = Xi(x), zeta = z < 0 ? z / T : 0.0;
         return B / 2 * (1 - xi * xi) * (1 - zeta * zeta);
