@@ -2,6 +2,7 @@
 // print and write, and their exit codes on good, bad and unreadable input.
 
 #include "../rav_process.h"
+#include "cli_support.h"
 #include "offset/offset_file.h"
 #include "wigley_support.h"
 
@@ -16,21 +17,11 @@
 
 namespace {
 
+using offsetclitest::Write;
+using offsetclitest::Read;
+
 using ravprocess::RunRav;
 using ravprocess::TRun;
-
-QString Write(const QTemporaryDir &dir, const QString &name, const QByteArray &content) {
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << qPrintable(path);
-    f.write(content);
-    return path;
-}
-
-QByteArray Read(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // A Wigley hull whose freeboard stations are right: one for both sides each.
 QByteArray GoodHull(int stations = 10) {

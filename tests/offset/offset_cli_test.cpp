@@ -3,6 +3,7 @@
 // what it writes, and its exit codes.
 
 #include "../rav_process.h"
+#include "cli_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,24 +18,13 @@
 
 namespace {
 
+using offsetclitest::Write;
+using offsetclitest::Read;
+using offsetclitest::kTextExample;
+using offsetclitest::kXmlExample;
+
 using ravprocess::RunRav;
 using ravprocess::TRun;
-
-const QString kTextExample = QStringLiteral(RAV_SOURCE_DIR "/examples/Shearwater.off");
-const QString kXmlExample = QStringLiteral(RAV_SOURCE_DIR "/examples/Shearwater_v2.off");
-
-QString Write(const QTemporaryDir &dir, const QString &name, const QByteArray &content) {
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << qPrintable(path);
-    f.write(content);
-    return path;
-}
-
-QByteArray Read(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // `rav offset info --json`; a failed run fails the test and gives an empty object.
 QJsonObject Info(const QString &path) {

@@ -2,6 +2,7 @@
 // what it refuses (exit 2, a message naming the file or option, no picture).
 
 #include "../rav_process.h"
+#include "cli_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,24 +13,13 @@
 
 namespace {
 
+using offsetclitest::Write;
+using offsetclitest::Read;
+using offsetclitest::kTextExample;
+using offsetclitest::kXmlExample;
+
 using ravprocess::RunRav;
 using ravprocess::TRun;
-
-const QString kXmlExample = QStringLiteral(RAV_SOURCE_DIR "/examples/Shearwater_v2.off");
-const QString kTextExample = QStringLiteral(RAV_SOURCE_DIR "/examples/Shearwater.off");
-
-QString Write(const QTemporaryDir &dir, const QString &name, const QByteArray &content) {
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << qPrintable(path);
-    f.write(content);
-    return path;
-}
-
-QByteArray Read(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Pixels that are neither white nor the grey of the axes.
 int Drawn(const QImage &image) {

@@ -2,6 +2,7 @@
 // separate process: what they print, what they write and their exit codes.
 
 #include "../rav_process.h"
+#include "cli_support.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,23 +15,12 @@
 
 namespace {
 
+using offsetclitest::kXmlExample;
+using offsetclitest::Read;
+using offsetclitest::Write;
+
 using ravprocess::RunRav;
 using ravprocess::TRun;
-
-const QString kXmlExample = QStringLiteral(RAV_SOURCE_DIR "/examples/Shearwater_v2.off");
-
-QString WriteFile(const QTemporaryDir &dir, const QString &name, const QByteArray &content) {
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << qPrintable(path);
-    f.write(content);
-    return path;
-}
-
-QByteArray ReadFile(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QJsonObject Info(const QString &path) {
     const TRun run = RunRav({"offset", "info", path, "--json"});
@@ -65,7 +55,7 @@ QByteArray KnuckleHull() {
 
 TEST(OffsetInfoHullLines, WaterlineKnuckleAndDoubleBacks) {
     QTemporaryDir dir;
-    const QString knuckle = WriteFile(dir, "knuckle.off", KnuckleHull());
+    const QString knuckle = Write(dir, "knuckle.off", KnuckleHull());
     const QJsonObject k = Info(knuckle);
     EXPECT_TRUE(k["profile_waterline"].isNull()); // no freeboard stations
     EXPECT_EQ(k["bow_knuckle"].toObject(), (QJsonObject{{"x", 400}, {"z", -300}}));
@@ -110,7 +100,7 @@ TEST(OffsetTransformCli, OperationsRunInOrderAndPrintWhatTheyReport) {
     EXPECT_TRUE(run.Out.isEmpty());
     const QJsonObject original = Info(kXmlExample);
     EXPECT_EQ(Info(out)["sha256"].toObject()["stations"], original["sha256"].toObject()["stations"]);
-    EXPECT_TRUE(ReadFile(out).startsWith("<?xml")); // always XML
+    EXPECT_TRUE(Read(out).startsWith("<?xml")); // always XML
 
     const QString out2 = dir.filePath("out2.off");
     run = RunRav({"offset", "transform", kXmlExample, "-o", out2, "--op", "pitch=1.5", "--op", "rarefy=3", "--op",
@@ -177,11 +167,11 @@ TEST(OffsetTransformCli, BadOperationsAreRefusedNamingTheOptionAndWriteNothing) 
 
 TEST(OffsetTransformCli, AnExistingOutputIsKeptUnlessForcedAndAMissingFolderIsNamed) {
     QTemporaryDir dir;
-    const QString out = WriteFile(dir, "keep.off", "mine");
+    const QString out = Write(dir, "keep.off", "mine");
     TRun run = RunRav({"offset", "transform", kXmlExample, "-o", out, "--op", "shift=0,0,100"});
     EXPECT_EQ(run.ExitCode, 2);
     EXPECT_TRUE(run.Err.contains(out.toUtf8())) << run.Err.toStdString();
-    EXPECT_EQ(ReadFile(out), "mine");
+    EXPECT_EQ(Read(out), "mine");
     run = RunRav({"offset", "transform", kXmlExample, "-o", out, "--op", "shift=0,0,100", "--force"});
     EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     EXPECT_EQ(Info(out)["stations"][0]["x"].toDouble(), 100 + Info(kXmlExample)["stations"][0]["x"].toDouble());
@@ -191,7 +181,7 @@ TEST(OffsetTransformCli, AnExistingOutputIsKeptUnlessForcedAndAMissingFolderIsNa
     EXPECT_EQ(run.ExitCode, 2);
     EXPECT_TRUE(run.Err.contains("no/such/folder")) << run.Err.toStdString();
 
-    const QString broken = WriteFile(dir, "broken.off", "<?xml version=\"1.0\"?>\n<ZAN><offset");
+    const QString broken = Write(dir, "broken.off", "<?xml version=\"1.0\"?>\n<ZAN><offset");
     run = RunRav({"offset", "transform", broken, "-o", dir.filePath("b.off"), "--op", "shift=0,0,1"});
     EXPECT_EQ(run.ExitCode, 2);
     EXPECT_TRUE(run.Err.contains(broken.toUtf8())) << run.Err.toStdString();
