@@ -4,6 +4,7 @@
 // reference height, the volume-keeping solver and the refusals.
 
 #include "offset/hydrostatics.h"
+#include "offset/offset_merge.h"
 
 #include "wigley_support.h"
 
@@ -426,3 +427,29 @@ TEST(Hydrostatics, RefusesACatamaran) {
 }
 
 } // namespace
+
+// Turning a hull changes where the water cuts it, never how much hull there
+// is: the trimmed resampling of a Wigley hull encloses the volume of the hull
+// it came from (everything below a level above both), within what cutting new
+// sections through 25 measured ones loses.
+TEST(Hydrostatics, TrimmedResamplingKeepsTheHullsVolume) {
+    TWigley w;
+    w.Stations = 25;
+    w.EndStations = true;
+    w.PointsBelowWaterline = 18; // with the two topside points, 20 per station
+    w.BoardStations.clear();
+    const auto source = MakeWigleyHull(w);
+    for (const double angle : {1.5, -1.5}) {
+        TOffsetFile trimmed;
+        offsetmerge::TrimmedResampling(*source, trimmed, angle, 0, 0);
+        ASSERT_GT(trimmed.Count(), 20) << angle;
+        THydroCondition all;
+        all.HasDraft = true;
+        all.Draft = 20; // metres: above every point of either hull
+        const double before = ComputeHydrostatics(*source, all).Volume;
+        const double after = ComputeHydrostatics(trimmed, all).Volume;
+        EXPECT_NEAR(before, w.L * w.B * (2 * w.T / 3 + w.Freeboard) * 2 / 3 / 1e9, 0.01 * before)
+            << "the source's whole volume";
+        EXPECT_NEAR(after, before, 0.025 * before) << angle;
+    }
+}
