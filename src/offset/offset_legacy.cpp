@@ -274,6 +274,25 @@ QString DecodeText(TSpan s) {
 QString LineText(int line) { return QStringLiteral("line %1").arg(line); }
 QString ByteText(qsizetype pos) { return QStringLiteral("byte %1").arg(pos); }
 
+// The station count of line `line`, checked before anything is built from
+// it: an integer, not negative, and no more stations than the lines after it
+// can hold (each takes a line and at least one point line).
+long long StationCount(const QString &source, TSpan field, int line, int linesLeft) {
+    long long n = 0;
+    if (!ParseInteger(field, n))
+        Fail(source, QStringLiteral("%1: %2 is not a valid integer value (the station count)")
+                         .arg(LineText(line), Quoted(field)));
+    if (n < 0)
+        Fail(source, QStringLiteral("%1: the station count %2 is negative").arg(LineText(line)).arg(n));
+    if (n > linesLeft / 2)
+        Fail(source, QStringLiteral("%1: the station count %2 needs at least %3 more lines, the file has %4")
+                         .arg(LineText(line))
+                         .arg(n)
+                         .arg(n * 2)
+                         .arg(linesLeft));
+    return n;
+}
+
 // A station's point count, checked before anything is built from it: none
 // ends the load, more than the lines left is the station line's fault.
 template <class TStationFail>
@@ -788,19 +807,7 @@ void TOffsetFile::ReadText(const QByteArray &ABytes, const QString &ASourceName)
     // 4: station count and LOA
     needLine(4, "the station count");
     SplitFields(lines[3], ',', f);
-    long long stationCount = 0;
-    if (!ParseInteger(f[0], stationCount))
-        Fail(ASourceName, QStringLiteral("%1: %2 is not a valid integer value (the station count)")
-                              .arg(LineText(4), Quoted(f[0])));
-    if (stationCount < 0)
-        Fail(ASourceName, QStringLiteral("%1: the station count %2 is negative").arg(LineText(4)).arg(stationCount));
-    // every station takes a line and at least one point line
-    if (stationCount > (lineCount - 4) / 2)
-        Fail(ASourceName, QStringLiteral("%1: the station count %2 needs at least %3 more lines, the file has %4")
-                              .arg(LineText(4))
-                              .arg(stationCount)
-                              .arg(stationCount * 2)
-                              .arg(lineCount - 4));
+    const long long stationCount = StationCount(ASourceName, f.empty() ? TSpan{} : f[0], 4, lineCount - 4);
     LOA = f.size() > 1 ? NumberOrZero(f[1], ASourceName, 4) : 0.0;
 
     // 5: the stations
@@ -918,18 +925,7 @@ void TOffsetFile::ReadOFE(const QByteArray &ABytes, const QString &ASourceName) 
         Fail(ASourceName, QStringLiteral("%1: the file ends before the station count").arg(LineText(2)));
     std::vector<TSpan> f;
     SplitBlanks(lines[1], f);
-    long long stationCount = 0;
-    if (f.empty() || !ParseInteger(f[0], stationCount))
-        Fail(ASourceName, QStringLiteral("%1: %2 is not a valid integer value (the station count)")
-                              .arg(LineText(2), Quoted(f.empty() ? TSpan{} : f[0])));
-    if (stationCount < 0)
-        Fail(ASourceName, QStringLiteral("%1: the station count %2 is negative").arg(LineText(2)).arg(stationCount));
-    if (stationCount > (lineCount - 2) / 2)
-        Fail(ASourceName, QStringLiteral("%1: the station count %2 needs at least %3 more lines, the file has %4")
-                              .arg(LineText(2))
-                              .arg(stationCount)
-                              .arg(stationCount * 2)
-                              .arg(lineCount - 2));
+    const long long stationCount = StationCount(ASourceName, f.empty() ? TSpan{} : f[0], 2, lineCount - 2);
     int next = 2;
     for (int si = 0; si < stationCount; ++si) {
         const int stationNo = si + 1;
